@@ -1,0 +1,16 @@
+// Runs the independent programs that check the files we write.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace kovra {
+
+// Runs a shell command and returns its standard output. The test fails if any program of the
+// pipeline is missing or fails.
+std::string RunTool(const std::string& command);
+
+// A path as one word of a shell command.
+std::string Quoted(const std::filesystem::path& path);
+
+}  // namespace kovra
