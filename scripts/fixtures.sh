@@ -1,6 +1,5 @@
 #!/bin/bash
 # Runs each tests/fixtures/NAME.sh that has changed, in an empty build/fixtures/NAME.
-# shellcheck source=scripts/common.sh
 source "$(dirname "$0")/common.sh"
 shopt -s nullglob
 

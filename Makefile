@@ -1,0 +1,38 @@
+# The front door. Each target first installs what it lacks.
+
+SOURCES = $(wildcard $(shell git ls-files -co --exclude-standard '*.c' '*.cpp' '*.h'))
+SCRIPTS = $(wildcard .ci/run scripts/*.sh tests/fixtures/*.sh tests/fixtures/lib/*.sh)
+
+.PHONY: dll test fuzz format check-format tidy clean
+
+dll:
+	@scripts/setup.sh dll
+	cmake --preset win32 >/dev/null && cmake --build --preset win32 --target kovra
+	cmake --preset win64 >/dev/null && cmake --build --preset win64 --target kovra
+
+test:
+	@scripts/setup.sh dll linux wine
+	@scripts/test.sh asan
+	@scripts/test.sh tsan
+	@scripts/test.sh win64
+	@scripts/test.sh win32
+
+fuzz:
+	@scripts/setup.sh linux
+	@scripts/fuzz.sh
+
+format:
+	@scripts/setup.sh lint
+	@clang-format -i $(SOURCES)
+
+check-format:
+	@scripts/setup.sh lint
+	@clang-format --dry-run -Werror $(SOURCES)
+	@shellcheck $(SCRIPTS)
+
+tidy:
+	@scripts/setup.sh dll linux lint
+	@scripts/tidy.sh
+
+clean:
+	rm -rf build

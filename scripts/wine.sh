@@ -1,0 +1,47 @@
+#!/bin/bash
+# Runs a Windows program under Wine, in a fresh prefix and on a hidden screen of its own, so that
+# no two runs share a registry, a file or the keyboard focus.
+# usage: wine.sh win32|win64 PROGRAM.exe [ARGUMENT...]
+#   KOVRA_WINEPREFIX  a prefix to use and keep instead; made if it does not exist
+#   KOVRA_DISPLAY     an X display to use instead
+source "$(dirname "$0")/common.sh"
+
+find_wine
+case ${1-} in
+  win32) loader=("${win32[@]}") ;;
+  win64) loader=("${win64[@]}") ;;
+  *) die "usage: wine.sh win32|win64 PROGRAM.exe [ARGUMENT...]" ;;
+esac
+if [[ $1 == win32 ]] && emulated; then
+  excluded=$(awk '/^[^#]/ { printf "%s:", $1 }' "$root/tests/not-emulated.txt")
+  export GTEST_FILTER=${GTEST_FILTER:--$excluded}
+fi
+shift
+[[ -d $cache/wine ]] || die "there is no Wine prefix: run scripts/setup.sh"
+
+run=$(mktemp -d "$cache/run.XXXXXX")
+export WINEPREFIX=${KOVRA_WINEPREFIX:-$run/prefix} DISPLAY=${KOVRA_DISPLAY-} TMPDIR=$run
+screen=
+
+clean_up() {
+  [[ ${KOVRA_WINEPREFIX-} ]] || wineserver -k || true
+  wineserver -w
+  [[ -z $screen ]] || kill "$screen"
+  rm -rf "$run"
+}
+trap clean_up EXIT
+
+if [[ ! -d $WINEPREFIX ]]; then
+  # Links make the copy quick; the registry is written in place, so it needs files of its own.
+  cp -as "$cache/wine" "$WINEPREFIX"
+  cp --remove-destination "$cache"/wine/*.reg "$WINEPREFIX"
+fi
+
+if [[ -z $DISPLAY ]]; then
+  exec 3< <(exec Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp -noreset 2>/dev/null)
+  screen=$!
+  read -r number <&3 || die "cannot start Xvfb"
+  DISPLAY=:$number
+fi
+
+"${loader[@]}" "$@"
