@@ -1,0 +1,51 @@
+// The library's exception classes. Exhausted memory is std::bad_alloc.
+#pragma once
+
+#include <stdexcept>
+
+namespace kovra {
+
+struct Exception : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// The caller asked for the running operation to stop.
+struct EAbort : Exception {
+  EAbort() : Exception("Operation aborted") {}
+};
+
+// Data that is damaged, or of a kind that cannot be decoded or stored.
+struct EBadData : Exception {
+  using Exception::Exception;
+};
+
+struct EInOutError : Exception {
+  using Exception::Exception;
+};
+
+struct EStreamError : Exception {
+  using Exception::Exception;
+};
+
+struct EFCreateError : EStreamError {
+  using EStreamError::EStreamError;
+};
+
+struct EFOpenError : EStreamError {
+  using EStreamError::EStreamError;
+};
+
+struct EReadError : EStreamError {
+  EReadError() : EStreamError("Stream read error") {}
+};
+
+struct EWriteError : EStreamError {
+  EWriteError() : EStreamError("Stream write error") {}
+};
+
+inline void Require(bool condition, const char* otherwise) {
+  if (!condition) [[unlikely]]
+    throw EBadData(otherwise);
+}
+
+}  // namespace kovra
