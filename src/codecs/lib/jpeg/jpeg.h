@@ -1,0 +1,39 @@
+// JPEG images, in files of their own and inside other formats.
+#pragma once
+
+#include "model/bitmap.h"
+#include "model/progress.h"
+#include "platform/stream.h"
+
+namespace kovra {
+
+class TIOParamsVals;
+
+struct JpegReadOptions {
+  TStream* TablesStream = nullptr;  // Quantization and Huffman tables that the image leaves out.
+  bool ParamsOnly = false;
+  bool NoColorTransform = false;  // Three components arrive as coded, in file order.
+  bool ReadMetadata = false;      // IPTC, EXIF and XMP.
+  bool InvertCMYK = false;        // Before a conversion to colours; kvCMYK stays as stored.
+  bool ApplyICC = false;          // A profile that was used leaves the marker list.
+  bool ReadICC = false;
+  int MaxRows = -1;                // All.
+  bool NativePixelFormat = false;  // kv8g and kvCMYK where they fit, instead of kv24RGB.
+};
+
+// Returns the number of rows decoded. Failure sets the abort flag.
+int DecodeJpeg(TStream& stream, TKvBitmap& bitmap, TIOParamsVals& params,
+               TKvProgressRecord& progress, const JpegReadOptions& options = {});
+
+// Failure sets the abort flag.
+void EncodeJpeg(TStream& stream, const TKvBitmap& bitmap, TIOParamsVals& params,
+                TKvProgressRecord& progress);
+
+// Where an image starts within 100 bytes of the stream's position, which stays as it is, or -1.
+int64_t FindJpegSOI(TStream& stream);
+
+// The bytes from the stream's position, which stays as it is, through the end-of-image marker, or
+// to the end of the data when there is none.
+int64_t JpegStreamLength(TStream& stream);
+
+}  // namespace kovra

@@ -1,0 +1,75 @@
+// The bilevel codings of ITU-T T.4 and T.6, row by row. In every row a set bit is white, as in
+// kv1g.
+#pragma once
+
+#include <vector>
+
+#include "model/bit_stream.h"
+#include "platform/stream.h"
+
+namespace kovra {
+
+enum class FaxCoding : uint8_t {
+  kModifiedHuffman,  // Runs alone, each row starting on a byte.
+  kGroup3,           // One-dimensional, each row after an end-of-line code.
+  kGroup3TwoDimensional,
+  kGroup4,
+};
+
+// Which bit of a coded byte comes first.
+enum class FillOrder : uint8_t { kHighBitFirst = 1, kLowBitFirst = 2 };
+
+// The columns at which a row changes colour, starting from white.
+using FaxChanges = std::vector<int>;
+
+// Decodes one strip. It never fails: damaged data gives a damaged picture, and missing data white.
+class FaxDecoder {
+ public:
+  // Group 3 always accepts zeros of fill before an end-of-line code; Group 4 does when asked.
+  FaxDecoder(ConstByteSpan data, int width, FaxCoding coding,
+             FillOrder fillOrder = FillOrder::kHighBitFirst, bool acceptFill = false);
+  FaxDecoder(const FaxDecoder&) = delete;
+  FaxDecoder& operator=(const FaxDecoder&) = delete;
+
+  // Writes the first (width + 7) / 8 bytes of `dest`.
+  void DecodeRow(ByteSpan dest);
+
+ private:
+  int width_;
+  FaxCoding coding_;
+  bool acceptFill_;
+  Bytes reversed_;
+  BitReader bits_;
+  FaxChanges reference_;
+  FaxChanges current_;
+};
+
+// Encodes one strip or image. A short write raises EWriteError.
+class FaxEncoder {
+ public:
+  FaxEncoder(TStream& dest, int width, FaxCoding coding,
+             FillOrder fillOrder = FillOrder::kHighBitFirst);
+
+  void EncodeRow(ConstByteSpan row);
+
+  // Writes the closing codes and whatever is still held back.
+  void Finish();
+
+ private:
+  void EncodeFaxRowMH();
+  void EncodeFaxRow1D();
+  void EncodeFaxRowG3();
+  void EncodeFaxRowG4();
+  void Flush();
+
+  TStream& dest_;
+  int width_;
+  FaxCoding coding_;
+  FillOrder fillOrder_;
+  bool firstRow_ = true;
+  BitWriter bits_;
+  FaxChanges reference_;
+  FaxChanges current_;
+};
+
+}  // namespace kovra
