@@ -19,7 +19,7 @@ if(WIN32)
   add_compile_definitions(NOMINMAX WIN32_LEAN_AND_MEAN _WIN32_WINNT=0x0601)
   add_compile_options(-ffunction-sections)
   # The fix-up matches the undecorated names of a .def file to __stdcall functions.
-  add_link_options(-static LINKER:--gc-sections,--enable-stdcall-fixup)
+  add_link_options(-static LINKER:--enable-stdcall-fixup)
 else()
   add_compile_definitions(_FILE_OFFSET_BITS=64 $<$<CONFIG:Debug>:_GLIBCXX_ASSERTIONS>)
 endif()

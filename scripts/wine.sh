@@ -19,18 +19,22 @@ fi
 shift
 [[ -d $cache/wine ]] || die "there is no Wine prefix: run scripts/setup.sh"
 
-run=$(mktemp -d "$cache/run.XXXXXX")
-export WINEPREFIX=${KOVRA_WINEPREFIX:-$run/prefix} DISPLAY=${KOVRA_DISPLAY-} TMPDIR=$run
-screen=
+export WINEPREFIX=${KOVRA_WINEPREFIX-} DISPLAY=${KOVRA_DISPLAY-}
+run='' screen=''
 
 clean_up() {
-  [[ ${KOVRA_WINEPREFIX-} ]] || wineserver -k || true
-  wineserver -w
-  [[ -z $screen ]] || kill "$screen"
-  rm -rf "$run"
+  set +e
+  [[ -z $run ]] || wineserver -k
+  [[ -z $run$screen ]] || wineserver -w
+  [[ -z $screen ]] || kill "$screen" 2>/dev/null
+  [[ -z $run ]] || rm -rf "$run"
 }
 trap clean_up EXIT
 
+if [[ -z $WINEPREFIX ]]; then
+  run=$(mktemp -d)
+  export WINEPREFIX=$run/prefix TMPDIR=$run
+fi
 if [[ ! -d $WINEPREFIX ]]; then
   # Links make the copy quick; the registry is written in place, so it needs files of its own.
   cp -as "$cache/wine" "$WINEPREFIX"
