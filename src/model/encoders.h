@@ -1,0 +1,30 @@
+// The Base64, ASCII85 and PackBits encodings.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "platform/stream.h"
+
+namespace kovra {
+
+// Of one to three bytes, padded with '='.
+std::array<char, 4> Base64EncodeTriplet(ConstByteSpan source);
+
+// Encodes the rest of `source`. A line ends with CR LF once it has `lineLength` characters or more.
+void Base64EncodeStreamToText(TStream& source, TStream& textFile, int lineLength);
+
+// Appends the characters for one to four bytes, and returns their count.
+int ASCII85EncodeGroup(ConstByteSpan source, std::string& dest);
+
+// Appends lines of 75 to 79 characters, then "~>" and CR LF. Returns the count of the characters
+// that stand for data.
+size_t ASCII85Encode(ConstByteSpan source, std::string& dest);
+
+// Ends the data of a PostScript or PDF run-length filter. TIFF has no such mark.
+inline constexpr uint8_t kPackBitsEnd = 128;
+
+// Appends the runs, followed by kPackBitsEnd. Returns the count of bytes appended.
+size_t PackBitsEncode(ConstByteSpan source, Bytes& dest);
+
+}  // namespace kovra

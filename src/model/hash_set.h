@@ -1,0 +1,22 @@
+// A set of integer keys, for counting distinct colours.
+#pragma once
+
+#include <cstdint>
+#include <unordered_set>
+
+namespace kovra {
+
+class THash1 {
+ public:
+  // Starts with 2^bits slots.
+  explicit THash1(int bits) : keys_(size_t{1} << bits) {}
+
+  // True when the key is new.
+  bool Insert(uintptr_t key) { return keys_.insert(key).second; }
+  int Count() const { return static_cast<int>(keys_.size()); }
+
+ private:
+  std::unordered_set<uintptr_t> keys_;
+};
+
+}  // namespace kovra

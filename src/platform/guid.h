@@ -1,0 +1,13 @@
+// Globally unique identifiers.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace kovra {
+
+using TGUID = std::array<uint8_t, 16>;
+
+constexpr bool SameGUID(const TGUID& a, const TGUID& b) { return a == b; }
+
+}  // namespace kovra
