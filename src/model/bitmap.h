@@ -54,7 +54,8 @@ class TKvBitmap final : public TKvBaseBitmap {
   // as before keep the pixels. A platform bitmap holds kv16g as kv8g.
   bool Allocate(int width, int height, TKvPixelFormat format) override;
 
-  // As Allocate, but always zero-filled, always this very format, and raising on failure.
+  // As Allocate, but always zero-filled, always this very format, and raising on failure, which
+  // leaves the bitmap empty.
   void AllocateFresh(Size size, TKvPixelFormat format);
 
   void FreeImage(bool freeAlpha = true);
@@ -186,7 +187,7 @@ class TKvBitmap final : public TKvBaseBitmap {
   // Fills the inclusive rectangle and puts what it held at (destX, destY).
   void MoveRegion(int x1, int y1, int x2, int y2, int destX, int destY, double fillValue);
 
-  // ---- Copying and moving
+  // ---- Copying and moving. A platform bitmap takes what it cannot hold as kv8g or kv24RGB.
 
   // Clipped; between equal formats, and from kv1g to kv24RGB. Palette and alpha are not copied.
   void CopyRectTo(TKvBitmap& dest, int sourceX, int sourceY, int destX, int destY, int width,
@@ -246,8 +247,11 @@ class TKvBitmap final : public TKvBaseBitmap {
   TKvBitmap EmptyLike(TKvLocation location) const;
   TKvBitmap StoredLike(const TKvBitmap& model) const;
   void AllocateStorage(Size size, TKvPixelFormat format);
-  void AdoptRows(TKvBitmap& source);
-  void ResizeCanvas(Size size, Point offset, double fillValue);
+  void AdoptRows(TKvBitmap source);
+  void AttachRows(RowStore rows, TKvLocation location, TKvPixelFormat format);
+  void RequireHolds(TKvPixelFormat format) const;
+  void FillArea(Rect area, double value);
+  TKvBitmap OnCanvas(Size size, Point offset, double fillValue) const;
 
   RowStore rows_;
   TKvPixelFormat format_ = kvNoFormat;

@@ -111,6 +111,20 @@ constexpr uint8_t RGBPixelToGray(TRGBPixel pixel) {
       100);
 }
 
+// Moves `from` toward `to` by weight / 256, rounding down.
+constexpr uint8_t MixBytes(int from, int to, int weight) {
+  return static_cast<uint8_t>(from + ((to - from) * weight >> 8));
+}
+
+constexpr Rgb48Pixel RGBToRGB48(TRGBPixel pixel) {
+  const auto word = [](int channel) { return static_cast<uint16_t>(channel * 257); };
+  return {word(pixel.Red), word(pixel.Green), word(pixel.Blue)};
+}
+
+constexpr TRGBPixel RGB48ToRGB(Rgb48Pixel pixel) {
+  return MakeRGBPixel(pixel.red >> 8, pixel.green >> 8, pixel.blue >> 8);
+}
+
 constexpr TRGBPixel CMYKToRGB(CmykPixel inks) {
   const auto channel = [&](unsigned ink) { return static_cast<uint8_t>(ink * inks.k / 255); };
   return MakeRGBPixel(channel(inks.c), channel(inks.m), channel(inks.y));

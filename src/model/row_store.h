@@ -71,6 +71,7 @@ class RowStore {
   int RowLen() const { return platform_ != nullptr ? platform_->RowLen() : rowLen_; }
   TBitmap* Platform() const { return platform_; }
   bool IsInFile() const { return file_ != nullptr; }
+  bool OwnsRows() const { return ownMemory_ || file_ || ownPlatform_; }
 
   // A row from a file lasts until the next one is fetched.
   uint8_t* Row(int y, TKvAccess access) const {
@@ -91,6 +92,9 @@ class RowStore {
 
   // Both sides have the same size; of each row the shorter length is copied.
   void CopyRowsFrom(const RowStore& source);
+
+  // Takes rows that `source` owns. A platform bitmap stays the same object, with new content.
+  void Adopt(RowStore source);
 
  private:
   struct FileRows {

@@ -19,7 +19,8 @@ inline constexpr int fmShareDenyRead = 0x30;
 inline constexpr int fmShareDenyNone = 0x40;
 inline constexpr int fmCreate = 0xFFFF;
 
-// Owns one handle of the operating system. Transfers name their position and return their count.
+// Owns one handle of the operating system. Transfers name their position and return their count;
+// a read that fails before the end of the file raises EReadError.
 class FileHandle {
  public:
   static constexpr intptr_t kInvalid = -1;

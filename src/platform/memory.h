@@ -62,6 +62,10 @@ class GlobalBlock {
 // No block can be larger than this, whatever the machine has.
 inline constexpr int64_t kMaxBlockSize = sizeof(void*) == 4 ? 0x7FFF0000 : int64_t{1} << 36;
 
+// A zero-filled movable block, or null.
+GlobalHandle GlobalAllocMovable(size_t size);
+void GlobalFreeMovable(GlobalHandle handle);
+
 // A fixed, zero-filled block of global memory, or null.
 void* GlobalAllocZero(size_t size);
 void GlobalFreeAndNil(void*& block);

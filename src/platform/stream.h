@@ -31,6 +31,9 @@ class TStream {
   void SetPosition(int64_t position) { Seek(position, soBeginning); }
   int64_t Remaining();
 
+  // For destructors: a stream that refuses to seek stays where it is.
+  void TrySetPosition(int64_t position) noexcept;
+
   // All or EReadError, all or EWriteError.
   void ReadBuffer(ByteSpan buffer);
   void WriteBuffer(ConstByteSpan bytes);
@@ -91,7 +94,7 @@ class PositionKeeper {
   explicit PositionKeeper(TStream& stream) : stream_(stream), position_(stream.Position()) {}
   PositionKeeper(const PositionKeeper&) = delete;
   PositionKeeper& operator=(const PositionKeeper&) = delete;
-  ~PositionKeeper();
+  ~PositionKeeper() { stream_.TrySetPosition(position_); }
 
  private:
   TStream& stream_;

@@ -1,0 +1,91 @@
+#include "platform/platform_bitmap.h"
+
+#include <limits>
+#include <new>
+
+namespace kovra {
+
+int VclPixelFormatToBitCount(TPixelFormat format) {
+  constexpr std::array kBits = {0, 1, 4, 8, 15, 16, 24, 32};
+  return kBits[static_cast<size_t>(format)];
+}
+
+int64_t VclRowLen(int width, TPixelFormat format) {
+  // A 15-bit pixel takes a whole word.
+  const int bits = VclPixelFormatToBitCount(format == pf15bit ? pf16bit : format);
+  return (int64_t{width} * bits + 31) / 32 * 4;
+}
+
+TBitmap::TBitmap(Size size, TPixelFormat format)
+    : size_{std::max(size.width, 0), std::max(size.height, 0)}, format_(format) {
+  const int64_t rowLen = VclRowLen(size_.width, format);
+  if (rowLen > std::numeric_limits<int>::max()) throw std::bad_alloc();
+  rowLen_ = static_cast<int>(rowLen);
+  if (format == pf1bit) colors_[1] = kWhite;
+  if (!Empty()) PlaceInNewBlock();
+}
+
+void TBitmap::SetColors(const ColorTable& colors) {
+  colors_ = colors;
+  gray_ = colors_ == kGrayRamp;
+  if (section_) section_->SetColorTable(colors_);
+}
+
+bool TBitmap::Monochrome() const {
+  return format_ == pf1bit && colors_[0] == kBlack && colors_[1] == kWhite;
+}
+
+DeviceContext TBitmap::Canvas() {
+  if (!section_ && !Empty()) {
+    section_ = DibSection::Create(size_, VclPixelFormatToBitCount(format_));
+    if (section_) {
+      section_->SetColorTable(colors_);
+      std::ranges::copy(AllRows(), section_->Bits());
+      bits_ = section_->Bits();
+      block_ = {};
+    }
+  }
+  return section_ ? section_->Context() : nullptr;
+}
+
+GlobalBlock TBitmap::ReleasePackedDib() {
+  if (section_) {
+    const ConstByteSpan drawn = AllRows();
+    PlaceInNewBlock();
+    CopyBytes(AllRows(), drawn);
+  }
+  return std::exchange(*this, TBitmap(format_)).block_;
+}
+
+ByteSpan TBitmap::AllRows() const {
+  return {bits_, static_cast<size_t>(rowLen_) * static_cast<size_t>(size_.height)};
+}
+
+void TBitmap::PlaceInNewBlock() {
+  const int offset = PackedDibRowsOffset(VclPixelFormatToBitCount(format_));
+  block_ = GlobalBlock(offset + int64_t{rowLen_} * size_.height + kPackedDibSpareSize);
+  bits_ = block_.Data().data() + offset;
+}
+
+void TBitmap::Swap(TBitmap& other) noexcept {
+  std::swap(size_, other.size_);
+  std::swap(format_, other.format_);
+  std::swap(rowLen_, other.rowLen_);
+  std::swap(bits_, other.bits_);
+  std::swap(block_, other.block_);
+  std::swap(section_, other.section_);
+  std::swap(colors_, other.colors_);
+  std::swap(gray_, other.gray_);
+}
+
+TBitmap DuplicateTBitmap(const TBitmap& source) {
+  if (source.Empty()) return {{1, 1}, source.PixelFormat()};
+  TBitmap copy(source.GetSize(), source.PixelFormat());
+  copy.SetColors(source.Colors());
+  for (int y = 0; y < source.Height(); ++y) CopyBytes(copy.ScanLine(y), source.ScanLine(y));
+  return copy;
+}
+
+void CopyTBitmap(const TBitmap& source, TBitmap& dest) { dest = DuplicateTBitmap(source); }
+
+}  // namespace kovra
