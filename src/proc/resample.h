@@ -32,9 +32,11 @@ constexpr bool IsProjection(TResampleFilter filter) {
   return filter == rfProjectBW || filter == rfProjectWB;
 }
 
-// The pixel format in which a filter delivers a picture: kv1g from the projections, kv24RGB for
-// what cannot be mixed as it is (bits, palette indexes, Lab), and otherwise the source's own.
-TKvPixelFormat ResampledFormat(TKvPixelFormat source, TResampleFilter filter);
+// The pixel format in which a filter delivers a picture.
+constexpr TKvPixelFormat ResampledFormat(TKvPixelFormat source, TResampleFilter filter) {
+  if (IsProjection(filter)) return kv1g;
+  return source == kv1g && filter != rfNone ? kv24RGB : source;
+}
 
 // In all routines here `dest` is another bitmap, allocated by the caller at the size wanted. It is
 // allocated anew when its format is not that of the result. An empty side leaves it as it is.
@@ -44,7 +46,8 @@ TKvPixelFormat ResampledFormat(TKvPixelFormat source, TResampleFilter filter);
 void ResampleBitmap(TKvBitmap& source, TKvBitmap& dest, TResampleFilter filter,
                     TKvProgressRecord& progress);
 
-// Any pixel format and any filter, without the alpha channel.
+// The same without the alpha channel. The samples of kv8p, kv32f and kvCIELab are not mixed: they
+// are stretched by the nearest pixel.
 void ResampleFiltered(const TKvBitmap& source, TKvBitmap& dest, TResampleFilter filter,
                       TKvProgressRecord& progress);
 

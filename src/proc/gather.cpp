@@ -1,0 +1,32 @@
+#include "proc/gather.h"
+
+#include "model/bit_rows.h"
+
+namespace kovra {
+namespace {
+
+template <size_t kPixelSize>
+void Gather(uint8_t* dest, const uint8_t* source, std::span<const int> columns) {
+  for (const int column : columns) {
+    std::memcpy(dest, source + column * kPixelSize, kPixelSize);
+    dest += kPixelSize;
+  }
+}
+
+}  // namespace
+
+void GatherPixels(ByteSpan dest, const uint8_t* source, std::span<const int> columns,
+                  int bitCount) {
+  switch (bitCount) {
+    case 8: return Gather<1>(dest.data(), source, columns);
+    case 16: return Gather<2>(dest.data(), source, columns);
+    case 24: return Gather<3>(dest.data(), source, columns);
+    case 32: return Gather<4>(dest.data(), source, columns);
+    case 48: return Gather<6>(dest.data(), source, columns);
+    default:
+      return PackRowBits(dest, static_cast<int>(columns.size()),
+                         [&](int x) { return GetRowBit(source, columns[x]); });
+  }
+}
+
+}  // namespace kovra
