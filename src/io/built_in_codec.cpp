@@ -1,0 +1,44 @@
+#include "io/built_in_codec.h"
+
+namespace kovra {
+namespace {
+
+constexpr BuiltInCodec kNoCodec;
+
+constexpr const BuiltInCodec* kCodecs[] = {
+    // Windows bitmaps
+    // Icons and cursors
+    // Portable Network Graphics
+    // CompuServe
+    // Tagged images and faxes
+    // JPEG
+    // JPEG 2000
+    // PaintBrush
+    // Targa
+    // Portable and wireless bitmaps
+    // Headerless pixels
+    // Photoshop
+    // Medical images
+    // Cameras
+    // Pages
+    // Metafiles
+    // Layers and objects
+    // None
+    &kNoCodec,
+};
+
+}  // namespace
+
+const BuiltInCodec& CodecOf(TKvImageFormat type) {
+  for (const BuiltInCodec* codec : kCodecs) {
+    if (codec->type == type) return *codec;
+  }
+  return kNoCodec;
+}
+
+void MakeRgbOrBilevel(TKvBitmap& bitmap) {
+  const TKvPixelFormat format = bitmap.GetPixelFormat();
+  if (format != kv24RGB && format != kv1g) bitmap.SetPixelFormat(kv24RGB);
+}
+
+}  // namespace kovra
