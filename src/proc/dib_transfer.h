@@ -15,9 +15,14 @@ GlobalBlock _CopyBitmaptoDIBEx(const TKvBitmap& bitmap, Rect area, int dpiX, int
 // The same bytes for a whole image, which is used up: a platform bitmap gives its own block.
 GlobalBlock MoveBitmapToDIB(TKvBitmap& bitmap, int dpiX, int dpiY);
 
-// Draws a packed bitmap into `target`, which gets 1 bit from 1 bit and otherwise 24, and returns
-// the packed bitmap's bits per pixel. `bits` are its rows when they do not follow the header.
-int CopyDIBToDibbitmap(ConstByteSpan dib, TKvDibbitmap& target, ConstByteSpan bits = {});
-int CopyDIBToDibbitmap(GlobalHandle dib, TKvDibbitmap& target, ConstByteSpan bits = {});
+struct DibDrawing {
+  int bitCount = 0;  // Of the packed bitmap.
+  bool drawn = false;
+};
+
+// Draws a packed bitmap into `target`, which gets 1 bit from 1 bit and otherwise 24. `bits` are its
+// rows when they do not follow the header. A layout that is unknown or cut short is not drawn.
+DibDrawing CopyDIBToDibbitmap(ConstByteSpan dib, TKvDibbitmap& target, ConstByteSpan bits = {});
+DibDrawing CopyDIBToDibbitmap(GlobalHandle dib, TKvDibbitmap& target, ConstByteSpan bits = {});
 
 }  // namespace kovra

@@ -11,4 +11,7 @@ using enum TKvFlipDirection;
 // The alpha channel follows.
 void FlipBitmap(TKvBitmap& bitmap, TKvFlipDirection direction);
 
+// The same without the alpha channel.
+void FlipPixels(TKvBitmap& bitmap, TKvFlipDirection direction);
+
 }  // namespace kovra

@@ -35,10 +35,10 @@ void RotateInterpolated(TKvBitmap& bitmap, double angle, TKvRotateQuality qualit
 void RotateGray8Interpolated(TKvBitmap& bitmap, double angle, TKvRotateQuality quality,
                              uint8_t background);
 
-// The nearest pixel, for every format of whole bytes.
+// The nearest pixel, for every format. The background is a value of TKvBitmap::Fill.
 void RotateGeneric(TKvBitmap& bitmap, double angle, TColor background, TKvProgressRecord& progress);
 
-// The nearest pixel into another bitmap, for every format. The background is a value of Fill.
+// Much the same into another bitmap, which is left without an alpha channel.
 void RotateToBitmap(const TKvBitmap& source, TKvBitmap& dest, double angle, TColor background,
                     TKvProgressRecord& progress);
 

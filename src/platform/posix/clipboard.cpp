@@ -1,0 +1,7 @@
+#include "platform/clipboard.h"
+
+namespace kovra {
+
+unsigned RegisterClipboardName(const char*) { return 0; }
+
+}  // namespace kovra

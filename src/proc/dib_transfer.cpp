@@ -1,0 +1,226 @@
+#include "proc/dib_transfer.h"
+
+#include <optional>
+#include <string>
+
+#include "model/bit_rows.h"
+#include "model/byte_reader.h"
+#include "model/byte_writer.h"
+#include "model/debug_log.h"
+#include "model/dib_bitmap.h"
+#include "platform/draw_dib.h"
+
+namespace kovra {
+namespace {
+
+constexpr PixelFormatSet kDibFormats = {kv1g, kv8p, kv8g, kv24RGB};
+constexpr double kInchesPerMetre = 39.3700787;
+
+constexpr uint32_t kUncompressed = 0;
+constexpr uint32_t kBitFields = 3;
+constexpr int kColorEntrySize = 4;
+constexpr int kColorMasksSize = 12;
+
+void Log(std::string_view step) { WriteDebugLog("_CopyBitmaptoDIBEx: " + std::string(step)); }
+
+// Opens the log, and tells whether the bitmap has to become kv24RGB first.
+bool BeginTransfer(const TKvBitmap& bitmap) {
+  Log("begin");
+  if (kDibFormats.Contains(bitmap.GetPixelFormat())) return false;
+  Log("not supported pixel format, converting to 24bit and recurse");
+  return !bitmap.IsEmpty();
+}
+
+// What a packed bitmap of some pixels of a bitmap holds besides those pixels.
+class PackedDib {
+ public:
+  PackedDib(const TKvBitmap& bitmap, Size size)
+      : format_(kDibFormats.Contains(bitmap.GetPixelFormat()) ? bitmap.GetPixelFormat()
+                                                              : kvNoFormat),
+        size_(size),
+        bitCount_(PixelFormatBitCount(format_)),
+        rowsOffset_(bitCount_ == 0 ? kPackedDibHeaderSize : PackedDibRowsOffset(bitCount_)),
+        rowLen_(CalcRowLen(size.width, bitCount_)),
+        palette_(format_ == kv8p ? bitmap.Palette() : kGrayRamp) {
+    Log("allocate " + std::to_string(BlockSize()) + " bytes");
+  }
+
+  int64_t BlockSize() const { return rowsOffset_ + rowLen_ * size_.height + kPackedDibSpareSize; }
+
+  ByteSpan Row(const GlobalBlock& block, int y) const {
+    return block.Data().subspan(static_cast<size_t>(rowsOffset_ + rowLen_ * (size_.height - 1 - y)),
+                                static_cast<size_t>(rowLen_));
+  }
+
+  void WriteHeader(const GlobalBlock& block, int dpiX, int dpiY) const {
+    ByteWriter header;
+    header.U32(kPackedDibHeaderSize).U32(size_.width).U32(size_.height).U16(1).U16(bitCount_);
+    header.U32(kUncompressed).U32(0);
+    header.U32(Trunc(dpiX * kInchesPerMetre)).U32(Trunc(dpiY * kInchesPerMetre)).U32(0).U32(0);
+    if (bitCount_ == 1) {
+      Log("kv1g");
+      header.U32(0).U32(0xFFFFFFFF);
+    } else if (bitCount_ == 8) {
+      Log("kv8g or kv8p");
+      for (const TRGBPixel color : palette_) header.U32(ColorInteger(color));
+    } else if (bitCount_ == 24) {
+      Log("kv24RGB");
+    }
+    CopyBytes(block.Data(), header.Data());
+  }
+
+  void ClearPadding(const GlobalBlock& block) const {
+    const int64_t usedBits = int64_t{size_.width} * bitCount_;
+    const auto padding = static_cast<size_t>(rowLen_ - usedBits / 8);
+    for (int y = 0; y < size_.height && padding > 0; ++y) {
+      FillRowBits(Row(block, y).last(padding), static_cast<int>(usedBits % 8),
+                  static_cast<int>(padding * 8), false);
+    }
+    const ByteSpan spare =
+        block.Data().subspan(static_cast<size_t>(BlockSize()) - kPackedDibSpareSize);
+    std::fill(spare.begin(), spare.end(), 0);
+  }
+
+ private:
+  TKvPixelFormat format_;
+  Size size_;
+  int bitCount_;
+  int rowsOffset_;
+  int64_t rowLen_;
+  ColorTable palette_;
+};
+
+// What the rectangle covers outside the bitmap stays zero.
+GlobalBlock CopyArea(const TKvBitmap& bitmap, Rect area, int dpiX, int dpiY) {
+  if (area.right == 0) area.right = bitmap.GetWidth();
+  if (area.bottom == 0) area.bottom = bitmap.GetHeight();
+  const PackedDib dib(bitmap, {std::max(area.Width(), 0), std::max(area.Height(), 0)});
+  GlobalBlock block;
+  try {
+    block = GlobalBlock(dib.BlockSize());
+  } catch (const std::bad_alloc&) {
+    return block;
+  }
+  dib.WriteHeader(block, dpiX, dpiY);
+  if (bitmap.IsEmpty()) return block;
+
+  const Rect inside = area.ClippedTo(bitmap.GetSize());
+  const int destX = inside.left - area.left;
+  const size_t pixelBytes = bitmap.GetBitCount() / 8;
+  for (int y = inside.top; y < inside.bottom; ++y) {
+    const ByteSpan row = dib.Row(block, y - area.top);
+    if (bitmap.GetPixelFormat() == kv1g) {
+      CopyRowBits(row, bitmap.Row(y), destX, inside.left, inside.Width());
+    } else {
+      CopyBytes(row.subspan(destX * pixelBytes),
+                bitmap.Row(y).subspan(inside.left * pixelBytes, inside.Width() * pixelBytes));
+    }
+  }
+  return block;
+}
+
+struct DibHeader {
+  uint32_t headerSize;
+  Size size;
+  int bitCount;
+  uint32_t compression;
+  uint32_t imageSize;
+  uint32_t colorsUsed;
+};
+
+DibHeader ReadHeader(ConstByteSpan dib) {
+  ByteReader reader(dib);
+  DibHeader header{};
+  header.headerSize = reader.U32();
+  header.size = {reader.I32(), reader.I32()};
+  reader.Skip(2);  // Planes.
+  header.bitCount = reader.U16();
+  header.compression = reader.U32();
+  header.imageSize = reader.U32();
+  reader.Skip(8);  // Resolution.
+  header.colorsUsed = reader.U32();
+  return header;
+}
+
+// The bytes of the colour table or masks between header and rows; nothing for an unknown layout.
+std::optional<int64_t> ColorBytes(const DibHeader& header) {
+  switch (header.bitCount) {
+    case 1:
+    case 4:
+    case 8:
+      return int64_t{kColorEntrySize} *
+             (header.colorsUsed != 0 ? header.colorsUsed : 1u << header.bitCount);
+    case 24: return 0;
+    case 16:
+    case 32:
+      if (header.compression == kUncompressed) return 0;
+      if (header.compression == kBitFields) return kColorMasksSize;
+      return std::nullopt;
+    default: return std::nullopt;
+  }
+}
+
+// The system trusts the header, so it is handed only what really has the bytes that it declares.
+ConstByteSpan FindRows(const DibHeader& header, ConstByteSpan dib, ConstByteSpan bits) {
+  const std::optional<int64_t> colorBytes = ColorBytes(header);
+  const int64_t rowsOffset = header.headerSize + colorBytes.value_or(0);
+  if (header.headerSize < kPackedDibHeaderSize || rowsOffset > std::ssize(dib)) return {};
+  if (bits.empty() && colorBytes) bits = dib.subspan(static_cast<size_t>(rowsOffset));
+
+  const bool plain = header.compression == kUncompressed || header.compression == kBitFields;
+  const bool complete = plain ? CalcRowLen(header.size.width, header.bitCount) <=
+                                    std::ssize(bits) / header.size.height
+                              : header.imageSize <= bits.size();
+  return complete ? bits : ConstByteSpan();
+}
+
+}  // namespace
+
+GlobalBlock _CopyBitmaptoDIBEx(const TKvBitmap& bitmap, Rect area, int dpiX, int dpiY) {
+  if (BeginTransfer(bitmap)) {
+    return _CopyBitmaptoDIBEx(bitmap.ConvertedCopy(kv24RGB), area, dpiX, dpiY);
+  }
+  return CopyArea(bitmap, area, dpiX, dpiY);
+}
+
+GlobalBlock MoveBitmapToDIB(TKvBitmap& bitmap, int dpiX, int dpiY) {
+  if (BeginTransfer(bitmap)) {
+    bitmap.SetPixelFormat(kv24RGB);
+    return MoveBitmapToDIB(bitmap, dpiX, dpiY);
+  }
+  GlobalBlock block;
+  if (bitmap.GetLocation() == kvTBitmap && !bitmap.IsEmpty()) {
+    const PackedDib dib(bitmap, bitmap.GetSize());
+    block = bitmap.GetVclBitmap().ReleasePackedDib();
+    dib.WriteHeader(block, dpiX, dpiY);
+    dib.ClearPadding(block);
+  } else {
+    block = CopyArea(bitmap, {}, dpiX, dpiY);
+  }
+  bitmap.FreeImage();
+  return block;
+}
+
+DibDrawing CopyDIBToDibbitmap(ConstByteSpan dib, TKvDibbitmap& target, ConstByteSpan bits) {
+  if (dib.size() < kPackedDibHeaderSize) return {};
+  const DibHeader header = ReadHeader(dib);
+  DibDrawing drawing{.bitCount = header.bitCount};
+  if (!target.AllocateBits(header.size.width, header.size.height, header.bitCount == 1 ? 1 : 24)) {
+    return drawing;
+  }
+  bits = FindRows(header, dib, bits);
+  if (bits.empty()) return drawing;
+
+  if (const DrawDibContext context = OpenDrawDib()) {
+    const Rect whole = Rect::Of(header.size);
+    drawing.drawn = DrawDibBitmap(context, target.DC(), whole, dib.data(), bits.data(), whole, 0);
+    CloseDrawDib(context);
+  }
+  return drawing;
+}
+
+DibDrawing CopyDIBToDibbitmap(GlobalHandle dib, TKvDibbitmap& target, ConstByteSpan bits) {
+  return CopyDIBToDibbitmap(GlobalLockView(dib).Data(), target, bits);
+}
+
+}  // namespace kovra

@@ -1,0 +1,175 @@
+#include "proc/quarter_turn.h"
+
+#include "proc/flip.h"
+#include "proc/raw_pixel.h"
+
+namespace kovra {
+namespace {
+
+// A tile's source rows and destination rows stay in the cache while it is transposed.
+constexpr int kTileSide = 64;
+constexpr int kBitTileWidth = kTileSide * 8;
+
+// A source in a file is read once for every strip of the result, so there the strips are large.
+constexpr int kFileStripBytes = 32 << 20;
+
+// The source's columns become the destination's rows. A step leads from one row to the next, in the
+// order that makes the transposition a turn.
+struct Tile {
+  const uint8_t* source;
+  ptrdiff_t sourceStep;
+  uint8_t* dest;
+  ptrdiff_t destStep;
+  Size size;  // In the source.
+};
+
+template <class Pixel>
+void TransposePixels(Tile tile) {
+  for (int x = 0; x < tile.size.width; ++x) {
+    const uint8_t* in = tile.source + x * sizeof(Pixel);
+    uint8_t* out = tile.dest + x * tile.destStep;
+    for (int y = 0; y < tile.size.height; ++y) {
+      std::memcpy(out + y * sizeof(Pixel), in + y * tile.sourceStep, sizeof(Pixel));
+    }
+  }
+}
+
+// Eight rows of eight bits, the first row in the high byte: exchanges the off-diagonal quarters of
+// every block of 2 by 2, then 4 by 4, then 8 by 8 bits.
+constexpr uint64_t TransposeBlock(uint64_t block) {
+  const auto exchange = [&](int distance, uint64_t mask) {
+    const uint64_t difference = (block ^ block >> distance) & mask;
+    block ^= difference ^ difference << distance;
+  };
+  exchange(7, 0x00AA00AA00AA00AA);
+  exchange(14, 0x0000CCCC0000CCCC);
+  exchange(28, 0x00000000F0F0F0F0);
+  return block;
+}
+
+// Inlined, so that the loops of whole blocks are unrolled.
+[[gnu::always_inline]] inline void TransposeBlockAt(const Tile& tile, Point corner, Size size) {
+  const uint8_t* in = tile.source + corner.y * tile.sourceStep + corner.x / 8;
+  uint64_t block = 0;
+  for (int i = 0; i < size.height; ++i) block |= uint64_t{in[i * tile.sourceStep]} << (56 - 8 * i);
+  block = TransposeBlock(block);
+  uint8_t* out = tile.dest + corner.x * tile.destStep + corner.y / 8;
+  for (int i = 0; i < size.width; ++i) {
+    out[i * tile.destStep] = static_cast<uint8_t>(block >> (56 - 8 * i));
+  }
+}
+
+void TransposeBits(Tile tile) {
+  constexpr Size kWholeBlock{8, 8};
+  for (int x = 0; x < tile.size.width; x += 8) {
+    for (int y = 0; y < tile.size.height; y += 8) {
+      const Size size{std::min(8, tile.size.width - x), std::min(8, tile.size.height - y)};
+      if (size == kWholeBlock) {
+        TransposeBlockAt(tile, {x, y}, kWholeBlock);
+      } else {
+        TransposeBlockAt(tile, {x, y}, size);
+      }
+    }
+  }
+}
+
+class QuarterTurner {
+ public:
+  QuarterTurner(const TKvBitmap& source, TKvBitmap& dest, bool clockwise)
+      : source_(source), dest_(dest), clockwise_(clockwise), size_(source.GetSize()) {
+    WithRawPixel(source.GetPixelFormat(), [&]<class Pixel>(Pixel) {
+      transpose_ = TransposePixels<Pixel>;
+      tileWidth_ = kTileSide;
+    });
+  }
+
+  void Run() const {
+    int stripWidth = tileWidth_;
+    if (source_.GetLocation() == kvFile) {
+      stripWidth *= std::max(1, kFileStripBytes / dest_.GetRowLen() / tileWidth_);
+    }
+    for (int left = 0, width = 0; left < size_.width; left += width) {
+      width = std::min(stripWidth, size_.width - left);
+      TurnStrip(left, left + width);
+    }
+  }
+
+ private:
+  int DestRow(int sourceX) const { return clockwise_ ? sourceX : size_.width - 1 - sourceX; }
+  int SourceRow(int destX) const { return clockwise_ ? size_.height - 1 - destX : destX; }
+  size_t ByteOf(int x) const {
+    return static_cast<size_t>(CalcRowLen(x, source_.GetBitCount(), 8));
+  }
+
+  // Turns some columns of the source into whole rows of the result.
+  void TurnStrip(int left, int right) const {
+    const RowBand out = dest_.Band(std::min(DestRow(left), DestRow(right - 1)), right - left);
+    const int direction = clockwise_ ? 1 : -1;
+    for (int destX = 0, rows = 0; destX < size_.height; destX += rows) {
+      rows = std::min(kTileSide, size_.height - destX);
+      const ConstRowBand in =
+          source_.Band(std::min(SourceRow(destX), SourceRow(destX + rows - 1)), rows);
+      for (int x = left, columns = 0; x < right; x += columns) {
+        columns = std::min(tileWidth_, right - x);
+        transpose_({.source = in[SourceRow(destX)] + ByteOf(x),
+                    .sourceStep = -direction * in.Stride(),
+                    .dest = out[DestRow(x)] + ByteOf(destX),
+                    .destStep = direction * out.Stride(),
+                    .size = {columns, rows}});
+      }
+    }
+  }
+
+  const TKvBitmap& source_;
+  TKvBitmap& dest_;
+  bool clockwise_;
+  Size size_;
+  void (*transpose_)(Tile) = TransposeBits;
+  int tileWidth_ = kBitTileWidth;
+};
+
+bool ExchangesSides(Turn turn) {
+  return turn == Turn::kClockwise || turn == Turn::kCounterClockwise;
+}
+
+}  // namespace
+
+TKvBitmap TurnedCopy(const TKvBitmap& source, Turn turn) {
+  if (source.IsEmpty()) return {};
+  const Size size = source.GetSize();
+  TKvBitmap dest = source.NewLike(ExchangesSides(turn) ? Size{size.height, size.width} : size,
+                                  source.GetPixelFormat());
+  if (ExchangesSides(turn)) {
+    QuarterTurner(source, dest, turn == Turn::kClockwise).Run();
+  } else {
+    source.CopyRectTo(dest, 0, 0, 0, 0, size.width, size.height);
+    TurnPixels(dest, turn);
+  }
+  dest.Full = source.Full;
+  return dest;
+}
+
+void TurnPixels(TKvBitmap& bitmap, Turn turn) {
+  if (bitmap.IsEmpty()) return;
+  if (ExchangesSides(turn)) {
+    bitmap.TakePixels(TurnedCopy(bitmap, turn));
+  } else if (turn == Turn::kHalf) {
+    FlipPixels(bitmap, kvfdHorizontal);
+    FlipPixels(bitmap, kvfdVertical);
+  }
+}
+
+void TurnImage(TKvBitmap& bitmap, Turn turn) {
+  TKvBitmap* alpha = bitmap.AlphaChannel();
+  if (alpha != nullptr && ExchangesSides(turn)) {
+    // Nothing is replaced until both exist, so that a failure cannot leave them of different sizes.
+    TKvBitmap turnedAlpha = TurnedCopy(*alpha, turn);
+    TurnPixels(bitmap, turn);
+    bitmap.AttachAlphaChannel(std::move(turnedAlpha));
+    return;
+  }
+  TurnPixels(bitmap, turn);
+  if (alpha != nullptr) TurnPixels(*alpha, turn);
+}
+
+}  // namespace kovra
