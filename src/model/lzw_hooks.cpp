@@ -2,8 +2,6 @@
 
 namespace kovra {
 
-constinit TTIFFLZWDecodeFunc TIFFLZWDecodeHook = nullptr;
-constinit TTIFFLZWEncodeProc TIFFLZWEncodeHook = nullptr;
 constinit TGIFLZWDecodeProc GIFLZWDecodeHook = nullptr;
 constinit TGIFLZWEncodeProc GIFLZWEncodeHook = nullptr;
 

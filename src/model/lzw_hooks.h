@@ -6,11 +6,12 @@
 
 namespace kovra {
 
-// Decodes one strip until `out` is full or the codes end, and returns the count of bytes made.
-using TTIFFLZWDecodeFunc = size_t (*)(ConstByteSpan strip, ByteSpan out);
+class LzwDecoder;
+class LzwEncoder;
 
-// Writes `data` as one strip, from the first Clear code to EndOfInformation.
-using TTIFFLZWEncodeProc = void (*)(ConstByteSpan data, TStream& dest);
+// Each begins one strip.
+using TTIFFLZWDecodeFunc = LzwDecoder (*)(ConstByteSpan strip);
+using TTIFFLZWEncodeProc = LzwEncoder (*)(TStream& dest);
 
 // Both code one frame, from its minimum code size to its terminator block. `indexes` holds the rows
 // from the top, without padding. A decoder that fails puts the stream back where it stood.

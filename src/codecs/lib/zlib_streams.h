@@ -74,9 +74,12 @@ class TZDecompressionStream final : public TCustomZStream {
   size_t Write(ConstByteSpan bytes) override;
   int64_t Seek(int64_t offset, TSeekOrigin origin) override;
 
+  // Whether the end of the compressed data was reached, rather than that of the source.
+  bool Ended() const { return ended_; }
+
  private:
-  bool FillInput();
-  int64_t Discard(int64_t count);
+  void FillInput();
+  bool Discard(int64_t count);
 
   int64_t origin_;
   bool ended_ = false;

@@ -14,8 +14,16 @@ inline constexpr double kLzwExpansion = 2731;
 struct LzwDialect {
   // The bits of a single symbol, 2 to 9. The Clear and End codes follow the symbols.
   int rootBits = 8;
-  // TIFF packs codes from the high bit and widens them one code early; GIF does neither.
+  // TIFF packs codes from the high bit and widens them one code early; GIF does neither, and may
+  // go on with a full table.
   bool tiffStyle = true;
+
+  uint32_t ClearCode() const { return 1u << rootBits; }
+  uint32_t EndCode() const { return ClearCode() + 1; }
+  uint32_t FirstFreeCode() const { return ClearCode() + 2; }
+
+  // The next free code at which codes of this width give way to wider ones.
+  uint32_t WidenAt(int width) const { return (1u << width) + (tiffStyle ? 0 : 1); }
 };
 
 class LzwDecoder {
@@ -28,22 +36,33 @@ class LzwDecoder {
   ConstByteSpan Next(size_t count);
 
  private:
-  // A string is a place in what was decoded since the last Clear code.
+  // A place in the window. The Clear and End codes have the length 0.
   struct String {
     uint32_t start;
     uint32_t length;
   };
 
+  enum class Status : uint8_t { kRunning, kEnded, kFailed };
+
   void MakeRoom(size_t count);
+  void TakeControlCode(uint32_t code);
+  void Widen();
+  void ClearTable();
   template <bool kTiffStyle>
   void DecodeUpTo(size_t goal);
 
   ConstByteSpan data_;
   LzwDialect dialect_;
   std::unique_ptr<String[]> table_;
+  Status status_ = Status::kRunning;
+  uint64_t bitPosition_ = 0;
+  int width_ = 0;
+  uint32_t nextCode_ = 0;
+
+  // The symbols themselves, followed by the output that is still needed.
   Bytes window_;
-  size_t taken_ = 0;
-  size_t filled_ = 0;
+  size_t taken_;
+  size_t filled_;
 };
 
 // A short write raises EWriteError.
@@ -58,8 +77,21 @@ class LzwEncoder {
   void Finish();
 
  private:
+  static constexpr uint32_t kNoPrefix = ~0u;
+
+  void EndString(uint32_t code, uint32_t key, uint32_t& slot);
+  void PutCode(uint32_t code);
+  void CountCode();
+  void ClearTable();
+  void Flush();
+
   TStream& dest_;
   LzwDialect dialect_;
+  BitWriter bits_;
+  std::vector<uint32_t> slots_;  // A hash table: a prefix and a byte above their code, or 0.
+  uint32_t prefix_ = kNoPrefix;
+  uint32_t nextCode_ = 0;
+  int width_;
 };
 
 }  // namespace kovra

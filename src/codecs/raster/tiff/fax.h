@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "codecs/raster/tiff/fax_codes.h"
 #include "model/bit_stream.h"
 #include "platform/stream.h"
 
@@ -22,6 +23,16 @@ enum class FillOrder : uint8_t { kHighBitFirst = 1, kLowBitFirst = 2 };
 // The columns at which a row changes colour, starting from white.
 using FaxChanges = std::vector<int>;
 
+// So many changes at the row's width close a list, so that no search needs a bound.
+inline constexpr size_t kFaxClosingChanges = 3;
+
+// The first change right of `position` that leaves the given colour. The last result is the hint.
+inline size_t FindChangeAbove(const FaxChanges& above, size_t hint, int position, bool black) {
+  if ((hint % 2 != 0) != black) hint = hint > 0 ? hint - 1 : 1;
+  while (above[hint] <= position) hint += 2;
+  return hint;
+}
+
 // Decodes one strip. It never fails: damaged data gives a damaged picture, and missing data white.
 class FaxDecoder {
  public:
@@ -35,6 +46,18 @@ class FaxDecoder {
   void DecodeRow(ByteSpan dest);
 
  private:
+  void DecodeFaxRowMH();
+  void DecodeFaxRow1D();
+  void DecodeFaxRow2D();
+  bool EndsAtOddCode(int& position, int64_t rowStart);
+  int DecodeHorizontal(int position);
+  int DecodeUncompressed(int position);
+  int ReadRun(bool black);
+
+  bool Black() const { return current_.size() % 2 != 0; }
+  void ChangeAt(int position);
+  void SetColorAt(int position, bool black);
+
   int width_;
   FaxCoding coding_;
   bool acceptFill_;
@@ -60,6 +83,9 @@ class FaxEncoder {
   void EncodeFaxRow1D();
   void EncodeFaxRowG3();
   void EncodeFaxRowG4();
+  void Put(FaxCode code) { bits_.Write(code.bits, code.length); }
+  void PutRuns();
+  void PutRun(int run, bool black);
   void Flush();
 
   TStream& dest_;
