@@ -15,6 +15,20 @@ void Gather(uint8_t* dest, const uint8_t* source, std::span<const int> columns) 
 
 }  // namespace
 
+StretchMap MapByFixedSteps(Extent dest, int destLimit, Extent source, int sourceLimit) {
+  StretchMap map;
+  if (dest.Length() <= 0 || source.Length() <= 0) return map;
+  const int64_t step = FixedStep(source.Length(), dest.Length());
+  const int64_t end = std::min<int64_t>(dest.end, destLimit);
+  for (int64_t at = std::max<int64_t>(dest.begin, 0); at < end; ++at) {
+    const int64_t from = source.begin + ((at - dest.begin) * step >> kStepBits);
+    if (from < 0 || from >= sourceLimit) continue;
+    if (map.sources.empty()) map.first = static_cast<int>(at);
+    map.sources.push_back(static_cast<int>(from));
+  }
+  return map;
+}
+
 void GatherPixels(ByteSpan dest, const uint8_t* source, std::span<const int> columns,
                   int bitCount) {
   switch (bitCount) {

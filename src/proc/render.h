@@ -30,8 +30,8 @@ struct RenderMaps {
   std::vector<int> RowMap;
 };
 
-// Both rectangles are clipped. Nothing is drawn unless `dest` is kv24RGB and another bitmap, and
-// its alpha channel stays as it is.
+// Only running out of memory or of disk space raises. Both rectangles are clipped. Nothing is drawn
+// unless `dest` is kv24RGB and another bitmap, and its alpha channel stays as it is.
 void RenderToTKvBitmapEx(const TKvBitmap& source, TKvBitmap& dest, RenderMaps& maps, Rect destRect,
                          Rect sourceRect, const RenderOptions& options);
 void RenderToTKvBitmap(const TKvBitmap& source, TKvBitmap& dest, Rect destRect, Rect sourceRect,
