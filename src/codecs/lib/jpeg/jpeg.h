@@ -10,14 +10,14 @@ namespace kovra {
 class TIOParamsVals;
 
 struct JpegReadOptions {
-  TStream* TablesStream = nullptr;  // Quantization and Huffman tables that the image leaves out.
+  TStream* TablesStream = nullptr;  // Tables that the image leaves out. Its position is kept.
   bool ParamsOnly = false;
   bool NoColorTransform = false;  // Three components arrive as coded, in file order.
   bool ReadMetadata = false;      // IPTC, EXIF and XMP.
   bool InvertCMYK = false;        // Before a conversion to colours; kvCMYK stays as stored.
   bool ApplyICC = false;          // A profile that was used leaves the marker list.
   bool ReadICC = false;
-  int MaxRows = -1;                // All.
+  int MaxRows = -1;                // All; else the bitmap gets no more rows than these.
   bool NativePixelFormat = false;  // kv8g and kvCMYK where they fit, instead of kv24RGB.
 };
 

@@ -1,0 +1,110 @@
+// What binds libjpeg to this library: its errors become exceptions, and its data flows in streams.
+#pragma once
+
+#include <cstdio>  // jpeglib.h needs it first.
+#include <functional>
+#include <string>
+
+// clang-format off
+#include <jpeglib.h>
+// clang-format on
+
+#include "model/format_fields.h"
+#include "platform/exceptions.h"
+#include "platform/stream.h"
+
+namespace kovra {
+
+struct EKvJpegException : EBadData {
+  using EBadData::EBadData;
+};
+
+// The library's text for a message code, with "?" for every value that it would insert.
+std::string JpegMessageText(int code);
+
+J_DCT_METHOD LibraryDctMethod(JpegDctKind kind);
+
+// Raises EKvJpegException for an error, counts warnings, and prints nothing.
+struct JpegErrorManager : jpeg_error_mgr {
+  JpegErrorManager();
+
+  int lastWarning = 0;
+};
+
+// Decodes one image. YCbCr data arrives as blue, green, red; other data as the library chooses.
+// Data that ends early gets an end-of-image marker, so the library makes up the rest and warns.
+class JpegDecompressor {
+ public:
+  // Gives the next bytes, which must last until it is asked again, or none at the end.
+  using Filler = std::function<ConstByteSpan()>;
+
+  JpegDecompressor();
+  JpegDecompressor(const JpegDecompressor&) = delete;
+  JpegDecompressor& operator=(const JpegDecompressor&) = delete;
+  ~JpegDecompressor();
+
+  // Both drop the bytes that the last source left.
+  void JpegSetStreamSource(TStream& stream);
+  void JpegSetFillInputBuffer(Filler filler);
+
+  // From now on the application and comment segments are added to this list.
+  void SaveMarkers(TKvMarkerList& markers);
+
+  void JpegReadHeader(bool requireImage);
+  void JpegStartDecompress();
+
+  int JpegOutputWidth() const { return static_cast<int>(info_.output_width); }
+  int JpegOutputHeight() const { return static_cast<int>(info_.output_height); }
+  int JpegOutputComponents() const { return info_.output_components; }
+  int JpegOutputScanline() const { return static_cast<int>(info_.output_scanline); }
+
+  // Decodes the next row.
+  void JpegReadScanlines(ByteSpan row);
+
+  // Rows that were not read are no error.
+  void JpegFinishDecompress();
+
+  jpeg_decompress_struct& Info() { return info_; }
+  int WarningCount() const { return static_cast<int>(errors_.num_warnings); }
+  int LastWarning() const { return errors_.lastWarning; }
+
+ private:
+  static JpegDecompressor& Of(j_decompress_ptr info);
+
+  void FillInput();
+  ConstByteSpan TakeInput(size_t most);
+  Bytes ReadInput(size_t count);
+  void ReadMarker();
+
+  JpegErrorManager errors_;
+  jpeg_source_mgr source_{};
+  jpeg_progress_mgr monitor_{};
+  jpeg_decompress_struct info_{};
+  Filler filler_;
+  Bytes buffer_;
+  TKvMarkerList* markers_ = nullptr;
+};
+
+// Encodes one image into a stream. A short write raises EWriteError.
+class JpegCompressor {
+ public:
+  explicit JpegCompressor(TStream& dest);
+  JpegCompressor(const JpegCompressor&) = delete;
+  JpegCompressor& operator=(const JpegCompressor&) = delete;
+  ~JpegCompressor();
+
+  jpeg_compress_struct& Info() { return info_; }
+
+ private:
+  static JpegCompressor& Of(j_compress_ptr info);
+
+  void WriteOutput(size_t count);
+
+  TStream& dest_;
+  Bytes buffer_;
+  JpegErrorManager errors_;
+  jpeg_destination_mgr destination_{};
+  jpeg_compress_struct info_{};
+};
+
+}  // namespace kovra
