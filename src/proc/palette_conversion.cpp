@@ -19,7 +19,7 @@ void ReplaceWith1Bit(TKvBitmap& bitmap, Reduce reduce) {
   bitmap.TakePixels(std::move(bits));
 }
 
-// In the order in which they first appear.
+// In the order in which they first appear; a single colour is given twice.
 std::optional<std::array<TRGBPixel, 2>> FindTwoColors(const TKvBitmap& bitmap) {
   if (bitmap.IsEmpty()) return std::nullopt;
   RgbRows rows(bitmap);
@@ -32,7 +32,6 @@ std::optional<std::array<TRGBPixel, 2>> FindTwoColors(const TKvBitmap& bitmap) {
       second = pixel;
     }
   }
-  if (second == first) return std::nullopt;
   return std::array{first, second};
 }
 
@@ -40,6 +39,20 @@ int RoundedGray(TRGBPixel color) {
   return Round(
       (color.Red * GrayWeightRed + color.Green * GrayWeightGreen + color.Blue * GrayWeightBlue) /
       100.0);
+}
+
+TwoColorImage SplitByColor(const TKvBitmap& bitmap, std::array<TRGBPixel, 2> colors) {
+  TwoColorImage image{TKvBitmap(bitmap.GetSize(), kv1g), colors};
+  if (RoundedGray(image.colors[1]) < RoundedGray(image.colors[0])) {
+    std::swap(image.colors[0], image.colors[1]);
+  }
+  const TRGBPixel lighter = image.colors[1];
+  RgbRows rows(bitmap);
+  for (int y = 0; y < bitmap.GetHeight(); ++y) {
+    const std::span<const TRGBPixel> row = rows[y];
+    PackRowBits(image.bits.Row(y), bitmap.GetWidth(), [&](int x) { return row[x] == lighter; });
+  }
+  return image;
 }
 
 bool IsIndexDepth(int bits) { return bits == 1 || bits == 4 || bits == 8; }
@@ -79,25 +92,20 @@ void ConvertTo1BitThreshold(TKvBitmap& bitmap, int threshold, TKvProgressRecord&
 
 std::optional<TwoColorImage> ConvertTwoColorsTo1Bit(const TKvBitmap& bitmap) {
   const auto colors = FindTwoColors(bitmap);
-  if (!colors) return std::nullopt;
-
-  TwoColorImage image{TKvBitmap(bitmap.GetSize(), kv1g), *colors};
-  if (RoundedGray(image.colors[1]) < RoundedGray(image.colors[0])) {
-    std::swap(image.colors[0], image.colors[1]);
-  }
-  const TRGBPixel lighter = image.colors[1];
-  RgbRows rows(bitmap);
-  for (int y = 0; y < bitmap.GetHeight(); ++y) {
-    const std::span<const TRGBPixel> row = rows[y];
-    PackRowBits(image.bits.Row(y), bitmap.GetWidth(), [&](int x) { return row[x] == lighter; });
-  }
-  return image;
+  if (!colors || (*colors)[0] == (*colors)[1]) return std::nullopt;
+  return SplitByColor(bitmap, *colors);
 }
 
 BilevelImage::BilevelImage(const TKvBitmap& bitmap) : bitmap_(bitmap) {
   if (bitmap.GetPixelFormat() == kv1g) return;
-  copy_ = ConvertTwoColorsTo1Bit(bitmap);
-  if (!copy_) copy_ = TwoColorImage{bitmap.ConvertedCopy(kv1g), {kBlack, kWhite}};
+  auto colors = FindTwoColors(bitmap);
+  if (!colors) {
+    copy_ = TwoColorImage{bitmap.ConvertedCopy(kv1g), {kBlack, kWhite}};
+    return;
+  }
+  auto& [first, second] = *colors;
+  if (first == second) second = RoundedGray(first) < 128 ? kWhite : kBlack;
+  copy_ = SplitByColor(bitmap, *colors);
 }
 
 int NearestPaletteIndex(std::span<const TRGBPixel> palette, TRGBPixel color) {
