@@ -25,6 +25,7 @@ class ByteWriter {
 
   size_t Size() const { return bytes_.size(); }
   ConstByteSpan Data() const { return bytes_; }
+  void Clear() { bytes_.clear(); }
   Bytes Release() { return std::move(bytes_); }
 
   // Raises EWriteError.

@@ -16,12 +16,6 @@ size_t Hash(int color, int bits) {
   return static_cast<uint32_t>(color) * kGoldenRatio >> (32 - bits);
 }
 
-// IsGrayScale does not look at the pixels of these formats.
-bool IsGray(const TKvBitmap& bitmap) {
-  constexpr PixelFormatSet kUnexamined = {kvCMYK, kvCIELab, kv32RGB};
-  return !kUnexamined.Contains(bitmap.GetPixelFormat()) && bitmap.IsGrayScale();
-}
-
 bool UsesOnlyIndexesBelow(const TKvBitmap& bitmap, size_t limit) {
   if (limit >= bitmap.Palette().size()) return true;
   uint8_t highest = 0;
@@ -46,7 +40,7 @@ void TKvQuantizer::ExactColors::Add(TRGBPixel color, int index) {
 }
 
 TKvQuantizer::TKvQuantizer(const TKvBitmap& bitmap, int colorCount)
-    : grayScale_(IsGray(bitmap)),
+    : grayScale_(bitmap.IsGrayScale()),
       palette_(static_cast<size_t>(std::clamp(colorCount, 1, kMaxColorCount))) {
   if (bitmap.IsEmpty() || TakeSourcePalette(bitmap)) return;
   if (grayScale_) {

@@ -1,0 +1,17 @@
+// What the fuzz target of every reader does with its input.
+#pragma once
+
+#include "model/params.h"
+#include "model/progress.h"
+#include "platform/stream.h"
+
+namespace kovra {
+
+using FuzzedReader = void (*)(TStream&, TKvBitmap&, TIOParamsVals&, TKvProgressRecord&,
+                              bool paramsOnly);
+
+// Reads the parameters and then, unless they declare more than 16 megapixels, the image: as
+// colours, in its native pixel format, and into a platform bitmap. `setUp` may set reading options.
+void FuzzReader(ConstByteSpan input, FuzzedReader reader, void (*setUp)(TIOParamsVals&) = nullptr);
+
+}  // namespace kovra

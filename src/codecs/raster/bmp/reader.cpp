@@ -1,0 +1,231 @@
+#include "codecs/raster/bmp/bmp.h"
+#include "codecs/raster/bmp/header.h"
+#include "codecs/raster/bmp/run_length.h"
+#include "model/alpha_rows.h"
+#include "model/bit_rows.h"
+#include "model/resolution.h"
+#include "model/size_gate.h"
+
+namespace kovra {
+namespace {
+
+// A run holds 255 pixels in two bytes; the rest is room for files that skip their blank areas.
+constexpr double kRunLengthDensity = 1024;
+
+struct FileHeader {
+  int64_t fileSize = 0;
+  int64_t dataOffset = 0;  // 0 when the pixels follow the colour table.
+};
+
+FileHeader ReadFileHeader(ByteReader& reader) {
+  Require(reader.Match(kBmpSignature), "Not a bitmap file");
+  const uint32_t fileSize = reader.U32();
+  reader.U32();  // Reserved
+  return {fileSize, reader.U32()};
+}
+
+BmpVersionKind VersionOf(const BmpHeader& header) {
+  switch (header.headerSize) {
+    case kBmpCoreHeaderSize: return BmpVersionKind::kOs2V1;
+    case kBmpInfoHeaderSize: return BmpVersionKind::kWindows3;
+    case kBmpOs2HeaderSize: return BmpVersionKind::kOs2V2;
+    default: return BmpVersionKind::kOtherWindows;
+  }
+}
+
+void Describe(const BmpHeader& header, TIOParamsVals& params) {
+  params.Width = header.size.width;
+  params.Height = header.size.height;
+  params.BitsPerSample = header.bitCount == 16 ? 5 : std::min(header.bitCount, 8);
+  params.SamplesPerPixel = header.bitCount <= 8 ? 1 : header.bitCount == 32 ? 4 : 3;
+  params.ColorMap = header.colors;
+  params.BmpVersion = VersionOf(header);
+  params.BmpCompression =
+      header.IsRunLength() ? BmpCompressionKind::kRunLength : BmpCompressionKind::kNone;
+  SetDpiFromPixelsPerMetre(params, header.pixelsPerMetreX, header.pixelsPerMetreY);
+}
+
+bool CanDecode(const BmpHeader& header) {
+  const bool plain = header.coding == BmpCoding::kNone;
+  switch (header.bitCount) {
+    case 1: return plain;
+    case 4: return plain || header.coding == BmpCoding::kRle4;
+    case 8: return plain || header.coding == BmpCoding::kRle8;
+    // Run-length coding does not exist at these depths, so a file that claims it is merely
+    // careless.
+    case 16:
+    case 24:
+    case 32: return header.coding != BmpCoding::kJpeg && header.coding != BmpCoding::kPng;
+    default: return false;
+  }
+}
+
+TKvPixelFormat ChooseFormat(const BmpHeader& header, const TIOParamsVals& params) {
+  if (header.bitCount == 1) return kv1g;
+  return header.bitCount <= 8 && params.NativePixelFormat ? kv8p : kv24RGB;
+}
+
+// Takes the masked bits of a pixel as the high bits of a byte.
+class BitField {
+ public:
+  explicit BitField(uint32_t mask) : mask_(mask), shift_(std::countl_zero(mask | 1)) {}
+
+  uint8_t operator()(uint32_t pixel) const {
+    return static_cast<uint8_t>((pixel & mask_) << shift_ >> 24);
+  }
+
+ private:
+  uint32_t mask_;
+  int shift_;
+};
+
+template <class Word>
+void ExtractColors(std::span<TRGBPixel> dest, const uint8_t* source, const BmpMasks& masks) {
+  const BitField red(masks.red), green(masks.green), blue(masks.blue);
+  for (TRGBPixel& color : dest) {
+    const Word pixel = Load<Word>(source);
+    color = MakeRGBPixel(red(pixel), green(pixel), blue(pixel));
+    source += sizeof(Word);
+  }
+}
+
+void ExtractAlpha(ByteSpan dest, const uint8_t* source, uint32_t mask) {
+  // Unlike a colour, a narrow alpha value is stretched, or no pixel could be opaque.
+  const BitField alpha(mask);
+  const int scale = CeilDiv(255 << 16, alpha(mask));
+  for (uint8_t& value : dest) {
+    value = static_cast<uint8_t>(alpha(Load<uint32_t>(source)) * scale >> 16);
+    source += sizeof(uint32_t);
+  }
+}
+
+// Fills an allocated bitmap from the rows of a file.
+class PixelReader {
+ public:
+  PixelReader(const BmpHeader& header, TKvBitmap& bitmap, TKvProgressRecord& progress)
+      : header_(header),
+        bitmap_(bitmap),
+        rows_(progress, header.size.height),
+        palette_(PaddedPalette(header.colors)),
+        indexes_(header.bitCount <= 8 ? header.size.width : 0) {
+    if (bitmap.GetPixelFormat() == kv8p) {
+      bitmap.SetPalette(header.colors);
+      bitmap.QuantizeColors = 1 << header.bitCount;
+    }
+  }
+
+  void ReadRunLength(ConstByteSpan data) {
+    BmpRunLengthDecoder decoder(data, header_.bitCount);
+    ForEachRow(
+        [&](int y) { StoreIndexes(y, ByteSpan(indexes_).first(decoder.ReadRow(indexes_))); });
+  }
+
+  void ReadPlain(ByteReader& reader, bool withAlpha) {
+    TKvBitmap* alpha = withAlpha && header_.masks.alpha != 0 ? NewAlphaChannel(bitmap_) : nullptr;
+    ForEachRow([&](int y) {
+      const ConstByteSpan row = reader.TakeUpTo(header_.RowLen());
+      const auto count = static_cast<size_t>(
+          std::min<int64_t>(header_.size.width, int64_t{std::ssize(row)} * 8 / header_.bitCount));
+      StorePixels(y, row, count);
+      if (alpha != nullptr)
+        ExtractAlpha(alpha->Row(y).first(count), row.data(), header_.masks.alpha);
+    });
+    if (alpha == nullptr) return;
+    // Most writers leave the fourth byte zero, and do not mean an invisible picture.
+    alpha->UpdateFull();
+    if (alpha->Full || alpha->IsAllZero()) bitmap_.RemoveAlphaChannel();
+  }
+
+ private:
+  template <class RowReader>
+  void ForEachRow(RowReader readRow) {
+    const int height = header_.size.height;
+    for (int i = 0; i < height; ++i) {
+      rows_.Report(i);
+      readRow(header_.topDown ? i : height - 1 - i);
+    }
+  }
+
+  std::span<TRGBPixel> Colors(int y, size_t count) {
+    return bitmap_.Pixels<TRGBPixel>(y).first(count);
+  }
+
+  void StorePixels(int y, ConstByteSpan row, size_t count) {
+    switch (header_.bitCount) {
+      case 1: return StoreBits(y, row, static_cast<int>(count));
+      case 4:
+        UnpackSamples(ByteSpan(indexes_).first(count), row, 4);
+        return StoreIndexes(y, ByteSpan(indexes_).first(count));
+      case 8: return StoreIndexes(y, row.first(count));
+      case 16: return ExtractColors<uint16_t>(Colors(y, count), row.data(), header_.masks);
+      case 32: return ExtractColors<uint32_t>(Colors(y, count), row.data(), header_.masks);
+      default: CopyBytes(BytesOf(Colors(y, count)), row);
+    }
+  }
+
+  // Any two colours but white and black are left to the caller, who finds them in ColorMap.
+  void StoreBits(int y, ConstByteSpan row, int count) {
+    const ByteSpan dest = bitmap_.Row(y).first(CeilDiv(count, 8));
+    CopyBytes(dest, row);
+    if (palette_[0] == kWhite && palette_[1] == kBlack) InvertBytes(dest);
+    if (count % 8 != 0) dest.back() &= static_cast<uint8_t>(0xFF00 >> count % 8);
+  }
+
+  void StoreIndexes(int y, ConstByteSpan indexes) {
+    if (bitmap_.GetPixelFormat() == kv24RGB) {
+      ApplyPalette(Colors(y, indexes.size()), indexes, palette_);
+    } else {
+      CopyBytes(bitmap_.Row(y), indexes);
+    }
+  }
+
+  const BmpHeader& header_;
+  TKvBitmap& bitmap_;
+  RowProgress rows_;
+  ColorTable palette_;
+  Bytes indexes_;
+};
+
+// The size fields are often left zero, or count the headers alone.
+int64_t RunLengthDataSize(const ByteReader& reader, const BmpHeader& header, int64_t fileEnd) {
+  if (fileEnd > reader.Position()) return fileEnd - reader.Position();
+  return header.imageSize > 0 ? header.imageSize : reader.Remaining();
+}
+
+}  // namespace
+
+void DecodeBMP(TStream& stream, TKvBitmap& bitmap, TIOParamsVals& params,
+               TKvProgressRecord& progress, const BmpReadOptions& options) {
+  AbortOnBadData(progress, [&] {
+    ByteReader reader(stream);
+    const int64_t start = reader.Position();
+    const FileHeader file =
+        options.NoFileHeader ? FileHeader{reader.Remaining()} : ReadFileHeader(reader);
+    const BmpHeader header = ReadBmpHeader(reader);
+    Describe(header, params);
+    if (options.ParamsOnly || header.size.IsEmpty()) return;
+
+    Require(CanDecode(header), "Unsupported bitmap depth or compression");
+    if (file.dataOffset > 0) reader.SeekTo(start + file.dataOffset);
+    Require(!reader.AtEnd(), "The bitmap has no pixels");
+    const bool runLength = header.IsRunLength() && header.bitCount <= 8;
+    AllocateFor(reader, bitmap, header.size, ChooseFormat(header, params),
+                runLength ? kRunLengthDensity : kUncompressedDensity / header.bitCount);
+
+    PixelReader pixels(header, bitmap, progress);
+    if (runLength) {
+      const int64_t fileEnd = start + (options.DataSize > 0 ? options.DataSize : file.fileSize);
+      pixels.ReadRunLength(reader.TakeUpTo(RunLengthDataSize(reader, header, fileEnd)));
+    } else {
+      pixels.ReadPlain(reader, header.bitCount == 32 && !options.IgnoreAlpha);
+    }
+  });
+}
+
+void DecodeBMP(TStream& stream, TKvBitmap& bitmap, TIOParamsVals& params,
+               TKvProgressRecord& progress, bool paramsOnly) {
+  DecodeBMP(stream, bitmap, params, progress,
+            BmpReadOptions{.ParamsOnly = paramsOnly, .IgnoreAlpha = !params.BmpHandleAlpha});
+}
+
+}  // namespace kovra

@@ -1,0 +1,23 @@
+#include "model/resolution.h"
+
+#include "model/settings.h"
+
+namespace kovra {
+namespace {
+
+constexpr double kCentimetresPerInch = 2.54;
+
+int DpiOr(int64_t pixelsPerMetre, int fallback) {
+  const int dpi = Round(static_cast<double>(pixelsPerMetre) / 100 * kCentimetresPerInch);
+  return dpi > 0 ? dpi : fallback;
+}
+
+}  // namespace
+
+void SetDpiFromPixelsPerMetre(TIOParamsVals& params, int64_t x, int64_t y) {
+  params.SetDpi(DpiOr(x, DefaultDpiX), DpiOr(y, DefaultDpiY));
+}
+
+int PixelsPerMetre(int dpi) { return std::max(Round(dpi / kCentimetresPerInch * 100), 0); }
+
+}  // namespace kovra

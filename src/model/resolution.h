@@ -1,0 +1,14 @@
+// Resolutions as files state them, to and from dots per inch.
+#pragma once
+
+#include "model/params.h"
+
+namespace kovra {
+
+// A resolution that is missing or makes no sense becomes the default one.
+void SetDpiFromPixelsPerMetre(TIOParamsVals& params, int64_t x, int64_t y);
+
+// 0, which files take for "unknown", when no 32-bit field could hold the result.
+int PixelsPerMetre(int dpi);
+
+}  // namespace kovra
