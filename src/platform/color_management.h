@@ -27,6 +27,7 @@ class ColorTransform {
 // Whatever returns a pointer returns null when the service is absent or refuses.
 class ColorProfile {
  public:
+  // The bytes must outlive the profile.
   static std::unique_ptr<ColorProfile> Open(ConstByteSpan bytes);
   static std::unique_ptr<ColorProfile> OpenStandardRGB();
   virtual ~ColorProfile() = default;

@@ -1,0 +1,130 @@
+#include "model/metadata/marker_list.h"
+
+#include <map>
+#include <numeric>
+
+#include "model/byte_reader.h"
+#include "model/params.h"
+#include "model/quick_sort.h"
+
+namespace kovra {
+namespace {
+
+using namespace std::string_view_literals;
+
+constexpr std::string_view kIccSignature = "ICC_PROFILE\0"sv;
+constexpr size_t kIccSequenceOffset = 12;
+constexpr size_t kIccChunkCountOffset = 13;
+constexpr size_t kIccDataOffset = 14;
+
+constexpr int kMarkerPrefix = 0xFF;
+constexpr int kFirstFrame = 0xC0;
+constexpr int kHuffmanTables = 0xC4;
+constexpr int kExtension = 0xC8;
+constexpr int kArithmeticTables = 0xCC;
+constexpr int kLastFrame = 0xCF;
+constexpr int kEndOfImage = 0xD9;
+
+bool IsIccChunk(int code, ConstByteSpan payload) {
+  return code == kMarkerApp2 && payload.size() >= kIccDataOffset &&
+         AsText(payload).starts_with(kIccSignature);
+}
+
+// Three codes among those of the frames mean something else.
+bool IsSegment(int code) {
+  return code == kHuffmanTables || code == kExtension || code == kArithmeticTables ||
+         code > kEndOfImage;
+}
+
+// The code of the next segment with a length, or kEnd at a frame header and at the end.
+int NextSegment(ByteReader& reader) {
+  bool afterPrefix = false;
+  for (int code; (code = reader.NextOrEnd()) != ByteReader::kEnd;) {
+    if (afterPrefix && code != kMarkerPrefix) {
+      if (IsSegment(code)) return code;
+      if (code == kEndOfImage || (code >= kFirstFrame && code <= kLastFrame)) break;
+    }
+    afterPrefix = code == kMarkerPrefix;
+  }
+  return ByteReader::kEnd;
+}
+
+// By sequence number.
+std::map<int, Bytes> CollectIccChunks(TStream& stream) {
+  const PositionKeeper keeper(stream);
+  ByteReader reader(stream, ByteOrder::kBig);
+  std::map<int, Bytes> chunks;
+  for (int code; (code = NextSegment(reader)) != ByteReader::kEnd && reader.Remaining() >= 2;) {
+    const ConstByteSpan payload = reader.TakeUpTo(std::max(reader.U16() - 2, 0));
+    if (!IsIccChunk(code, payload) || payload[kIccSequenceOffset] == 0) continue;
+    chunks[payload[kIccSequenceOffset]].assign(payload.begin() + kIccDataOffset, payload.end());
+    if (chunks.size() == payload[kIccChunkCountOffset]) break;
+  }
+  return chunks;
+}
+
+}  // namespace
+
+int TKvMarkerList::IndexOf(uint8_t code) const {
+  const auto found =
+      std::find_if(begin(), end(), [&](auto& marker) { return marker.code == code; });
+  return found != end() ? static_cast<int>(found - begin()) : -1;
+}
+
+bool TKvMarkerList::AddMarker(uint8_t code, ConstByteSpan payload) {
+  if (payload.size() > kMaxMarkerPayload) return false;
+  markers_.push_back({code, Bytes(payload.begin(), payload.end())});
+  return true;
+}
+
+bool TKvMarkerList::SetMarker(int index, uint8_t code, ConstByteSpan payload) {
+  if (payload.size() > kMaxMarkerPayload) return false;
+  markers_.at(index) = {code, Bytes(payload.begin(), payload.end())};
+  return true;
+}
+
+void TKvMarkerList::DeleteMarker(int index) {
+  markers_.erase(begin() + (&markers_.at(index) - markers_.data()));
+}
+
+int TKvMarkerList::CompareMarkers(int i, int j) const {
+  const JpegMarker& a = markers_.at(i);
+  const JpegMarker& b = markers_.at(j);
+  if (IsIccChunk(a.code, a.payload) && IsIccChunk(b.code, b.payload)) {
+    return a.payload[kIccSequenceOffset] - b.payload[kIccSequenceOffset];
+  }
+  return a.code - b.code;
+}
+
+void TKvMarkerList::SortMarkers() {
+  // Equals keep their order, since long data continues from one segment into the next of its code.
+  std::vector<int> arrival(markers_.size());
+  std::iota(arrival.begin(), arrival.end(), 0);
+  QuickSortWithCallbacks(
+      Count(),
+      [&](int i, int j) {
+        const int order = CompareMarkers(i, j);
+        return order != 0 ? order : arrival[i] - arrival[j];
+      },
+      [&](int i, int j) {
+        ExchangeMarkers(i, j);
+        std::swap(arrival[i], arrival[j]);
+      });
+
+  const int first = IndexOf(kMarkerApp1);
+  for (int i = first + 1; first >= 0 && i < Count(); ++i) {
+    if (GetMarkerType(i) == kMarkerApp1 && IsEXIFBlock(GetMarkerData(i))) ExchangeMarkers(first, i);
+  }
+}
+
+bool IsEXIFBlock(ConstByteSpan payload) { return AsText(payload).starts_with("Exif\0"sv); }
+
+void ReadJpegICC(TStream& stream, TIOParamsVals& params) {
+  Bytes profile;
+  for (const auto& [sequence, chunk] : CollectIccChunks(stream)) {
+    profile.insert(profile.end(), chunk.begin(), chunk.end());
+  }
+  if (!profile.empty()) params.GetInputICC().LoadFromBuffer(profile);
+}
+
+}  // namespace kovra
