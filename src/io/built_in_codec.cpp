@@ -7,8 +7,10 @@ constexpr BuiltInCodec kNoCodec;
 
 constexpr const BuiltInCodec* kCodecs[] = {
     // Windows bitmaps
+    &kBmpCodec,
     // Icons and cursors
     // Portable Network Graphics
+    &kPngCodec,
     // CompuServe
     // Tagged images and faxes
     // JPEG

@@ -1,11 +1,8 @@
 // What the engine knows of a built-in format: its routines, and where it departs from the frame.
 #pragma once
 
+#include "io/file_formats.h"
 #include "io/stream_header.h"
-#include "model/bitmap.h"
-#include "model/image_format.h"
-#include "model/params.h"
-#include "model/progress.h"
 
 namespace kovra {
 
@@ -29,6 +26,17 @@ struct CodecCall {
 
   bool IsFile() const { return !fileName.empty(); }
 };
+
+// The steps of a format that needs nothing but its reader or its writer.
+template <TKvReadProc Decode>
+void PlainRead(CodecCall& call) {
+  Decode(call.stream, call.bitmap, call.params, call.progress, call.paramsOnly);
+}
+
+template <TKvWriteProc Encode>
+void PlainWrite(CodecCall& call) {
+  Encode(call.stream, call.bitmap, call.params, call.progress);
+}
 
 enum class ResolutionSteps : uint8_t {
   kAll,  // ApplyDefaultDPI, AdjustDPI when asked for, and the resolution goes to the view.

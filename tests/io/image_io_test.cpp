@@ -64,6 +64,56 @@ TEST_F(Engine, ARegisteredFormatLoadsByEveryRoad) {
   }
 }
 
+TEST_F(Engine, BuiltInFormatsGoByExtensionInFilesAndByContentInStreams) {
+  for (const auto& [extension, type] : {std::pair{".DIB", iifBMP}, std::pair{".png", iifPNG}}) {
+    const fs::path path = ScratchPath(std::string("built-in") + extension);
+    TMemoryStream stream;
+    view.bitmap.Assign(picture);
+    io.Params.SetDpi(200, 100);
+    io.SaveToFile(WideName(path));
+    io.SaveToStream(stream, type);
+    EXPECT_EQ(ReadFileBytes(path), Bytes(stream.Memory().begin(), stream.Memory().end()));
+
+    TImageIO reader;
+    reader.ParamsFromFile(WideName(path));
+    EXPECT_EQ(reader.Params.FileType, type);
+    EXPECT_EQ(reader.Params.Height, 6);
+    reader.LoadFromFile(WideName(path));
+    EXPECT_TRUE(SameColors(*reader.KvBitmap(), picture));
+    EXPECT_EQ(reader.Params.FileName, WideName(path));
+
+    view.bitmap.FreeImage();
+    view.SetDpi(1, 1);
+    io.LoadFromBuffer(stream.Memory());
+    EXPECT_TRUE(SameColors(view.bitmap, picture));
+    EXPECT_EQ(view.DpiY(), 100);
+    EXPECT_EQ(io.Params.FileName, u"");
+
+    FullDiskStream full(40);
+    io.SaveToStream(full, type);
+    io.LoadFromFile(FileWith(type == iifBMP ? "bmp.png" : "png.bmp", stream.Memory()));
+    EXPECT_EQ(Outcomes(), "...xx");
+  }
+}
+
+TEST_F(Engine, APngWithoutABackgroundKeepsTheEnginesOnlyWhenItComesFromAFile) {
+  // One gray pixel.
+  const auto png = std::string_view(
+      "\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\1\0\0\0\1\x08\0\0\0\0\x3A\x7E\x9B\x55"
+      "\0\0\0\nIDAT\x78\x9C\x63\x60\0\0\0\2\0\1\x48\xAF\xA4\x71"
+      "\0\0\0\0IEND\xAE\x42\x60\x82",
+      67);
+  TImageIO own;
+  own.SetBackground(0x123456);
+  own.LoadFromBuffer(AsBytes(png));
+  EXPECT_FALSE(own.Aborting);
+  EXPECT_EQ(own.GetBackground(), clBlack);
+
+  own.SetBackground(0x123456);
+  own.LoadFromFilePNG(FileWith("plain.png", AsBytes(png)));
+  EXPECT_EQ(own.GetBackground(), 0x123456);
+}
+
 TEST_F(Engine, WhatNoReaderTakesAbortsAndFinishesOnce) {
   view.bitmap.Assign(picture);
   TKvMemStream text(AsBytes("Neither this nor that format."));
