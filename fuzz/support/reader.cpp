@@ -1,0 +1,41 @@
+#include "support/reader.h"
+
+#include <cstdlib>
+
+namespace kovra {
+namespace {
+
+constexpr int64_t kMaxPixels = 16'000'000;
+
+struct Pass {
+  TKvLocation location = kvMemory;
+  bool native = false;
+  bool paramsOnly = false;
+};
+
+// Returns the size that the input declares.
+Size Read(ConstByteSpan input, FuzzedReader reader, void (*setUp)(TIOParamsVals&), Pass pass) {
+  TKvMemStream stream(input);
+  TKvBitmap bitmap;
+  bitmap.SetLocation(pass.location);
+  TIOParamsVals params;
+  params.NativePixelFormat = pass.native;
+  if (setUp != nullptr) setUp(params);
+  LocalProgress progress;
+  reader(stream, bitmap, params, progress, pass.paramsOnly);
+
+  // Whoever gets the bitmap next relies on this without checking.
+  const TKvBitmap* alpha = bitmap.AlphaChannel();
+  if (alpha != nullptr && alpha->GetSize() != bitmap.GetSize()) std::abort();
+  return {params.Width, params.Height};
+}
+
+}  // namespace
+
+void FuzzReader(ConstByteSpan input, FuzzedReader reader, void (*setUp)(TIOParamsVals&)) {
+  if (Read(input, reader, setUp, {.paramsOnly = true}).Area() > kMaxPixels) return;
+  for (const Pass pass : {Pass{kvMemory, false}, Pass{kvMemory, true}, Pass{kvTBitmap, true}})
+    Read(input, reader, setUp, pass);
+}
+
+}  // namespace kovra
