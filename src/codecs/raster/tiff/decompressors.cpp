@@ -1,0 +1,192 @@
+#include "codecs/raster/tiff/decompressors.h"
+
+#include "codecs/lib/zlib_streams.h"
+#include "codecs/raster/tiff/jpeg_data.h"
+#include "codecs/raster/tiff/lzw.h"
+#include "model/bit_rows.h"
+#include "model/size_gate.h"
+
+namespace kovra::tiff {
+namespace {
+
+constexpr double kPackBitsExpansion = 64;
+constexpr double kJpegPixelsPerByte = 4096;
+
+// Fax coding spends as little as one bit on a row of any width, so the width needs its own bound.
+constexpr int kMaxPlausibleFaxWidth = 1 << 16;
+
+// `bytes` themselves or, for the reverse fill order, a copy in `storage` with every byte turned.
+ConstByteSpan InBitOrder(ConstByteSpan bytes, FillOrder order, Bytes& storage) {
+  if (order == FillOrder::kHighBitFirst) return bytes;
+  storage.assign(bytes.begin(), bytes.end());
+  for (uint8_t& byte : storage) ReverseBitsInByte(byte);
+  return storage;
+}
+
+class PlainRows final : public RowSource {
+ public:
+  PlainRows(ByteReader& reader, int64_t byteCount, int64_t rowBytes, FillOrder order)
+      : reader_(reader), left_(byteCount), rowBytes_(rowBytes), order_(order) {}
+
+  ConstByteSpan NextRow() override {
+    const int64_t count = std::min(left_, rowBytes_);
+    left_ -= count;
+    return InBitOrder(reader_.Take(count), order_, turned_);
+  }
+
+ private:
+  ByteReader& reader_;
+  int64_t left_;
+  int64_t rowBytes_;
+  FillOrder order_;
+  Bytes turned_;
+};
+
+class FaxRows final : public RowSource {
+ public:
+  FaxRows(ConstByteSpan data, const TTIFFVars& vars, int width, size_t rowBytes)
+      : decoder_(data, width, FaxCodingOf(vars.CompressionKind), vars.BitOrder,
+                 (vars.T4Options & kT4FillBits) != 0),
+        row_(rowBytes) {}
+
+  ConstByteSpan NextRow() override {
+    decoder_.DecodeRow(row_);
+    return row_;
+  }
+
+ private:
+  FaxDecoder decoder_;
+  Bytes row_;
+};
+
+// For the compressions that work on whole bytes.
+class ByteCodedRows : public RowSource {
+ protected:
+  ByteCodedRows(ConstByteSpan data, FillOrder order) : data_(InBitOrder(data, order, turned_)) {}
+
+  Bytes turned_;
+  ConstByteSpan data_;
+};
+
+class LzwRows final : public ByteCodedRows {
+ public:
+  LzwRows(ConstByteSpan data, FillOrder order, size_t rowBytes, TTIFFLZWDecodeFunc decode)
+      : ByteCodedRows(data, order), decoder_(decode(data_)), rowBytes_(rowBytes) {}
+
+  ConstByteSpan NextRow() override { return decoder_.Next(rowBytes_); }
+
+ private:
+  LzwDecoder decoder_;
+  size_t rowBytes_;
+};
+
+class DeflateRows final : public ByteCodedRows {
+ public:
+  DeflateRows(ConstByteSpan data, FillOrder order, size_t rowBytes)
+      : ByteCodedRows(data, order), source_(data_), inflater_(source_), row_(rowBytes) {}
+
+  ConstByteSpan NextRow() override { return {row_.data(), inflater_.Read(row_)}; }
+
+ private:
+  TKvMemStream source_;
+  TZDecompressionStream inflater_;
+  Bytes row_;
+};
+
+// Every row is coded by itself, so what a run has beyond its row is dropped.
+class PackBitsRows final : public ByteCodedRows {
+ public:
+  PackBitsRows(ConstByteSpan data, FillOrder order, size_t rowBytes)
+      : ByteCodedRows(data, order), row_(rowBytes) {}
+
+  ConstByteSpan NextRow() override {
+    constexpr size_t kNoOperation = 128;
+    ByteSpan rest = row_;
+    while (!rest.empty() && !data_.empty()) {
+      const size_t code = Take(1)[0];
+      if (code < kNoOperation) {
+        rest = rest.subspan(CopyBytes(rest, Take(code + 1)));
+      } else if (code > kNoOperation && !data_.empty()) {
+        const size_t count = std::min(257 - code, rest.size());
+        std::fill_n(rest.data(), count, Take(1)[0]);
+        rest = rest.subspan(count);
+      }
+    }
+    return {row_.data(), row_.size() - rest.size()};
+  }
+
+ private:
+  ConstByteSpan Take(size_t count) {
+    const ConstByteSpan taken = data_.first(std::min(count, data_.size()));
+    data_ = data_.subspan(taken.size());
+    return taken;
+  }
+
+  Bytes row_;
+};
+
+// More than any coder spends on these rows. Strips that each claim the rest of the file would
+// otherwise take time by the square of its size.
+int64_t MostCodedBytes(int64_t rowBytes, int rows) {
+  constexpr int kWorstGrowth = 16;
+  constexpr int kFillPerRow = 512;
+  return (rowBytes * kWorstGrowth + kFillPerRow) * rows;
+}
+
+}  // namespace
+
+Segment LocateSegment(const TTIFFVars& vars, size_t index, Size size, int64_t streamSize) {
+  const auto& [offsets, byteCounts] = vars.Segments;
+  // A sparse file gives the segments that it leaves out the offset 0.
+  const int64_t position =
+      offsets[index] != 0 ? std::min(vars.Base + offsets[index], streamSize) : streamSize;
+  const int64_t stated = index < byteCounts.size() ? byteCounts[index] : 0;
+  const int64_t rest = streamSize - position;
+  return {index, size, position, stated != 0 ? std::min(stated, rest) : rest};
+}
+
+double PixelsPerByte(const TTIFFVars& vars) {
+  const double plain = 8.0 / (vars.BitsPerPixel() * (vars.IsPlanar() ? vars.SamplesPerPixel : 1));
+  switch (vars.Compression) {
+    case CompressionCode::kNone: return plain;
+    case CompressionCode::kHuffman:
+    case CompressionCode::kGroup3:
+    case CompressionCode::kGroup4: return plain * std::min(vars.Width, kMaxPlausibleFaxWidth);
+    case CompressionCode::kLzw: return plain * kLzwExpansion;
+    case CompressionCode::kOldJpeg:
+    case CompressionCode::kJpeg: return kJpegPixelsPerByte;
+    case CompressionCode::kDeflate:
+    case CompressionCode::kZip: return plain * kDeflateExpansion;
+    case CompressionCode::kPackBits: return plain * kPackBitsExpansion;
+  }
+  throw EBadData("Unsupported TIFF compression");
+}
+
+TTIFFLZWDecodeFunc LzwDecoderOf(const TIOParamsVals& params) {
+  return params.TiffLzwDecoder != nullptr ? params.TiffLzwDecoder : TIFFLZWDecodeHook;
+}
+
+std::unique_ptr<RowSource> OpenSegment(ByteReader& reader, const TTIFFVars& vars,
+                                       const Segment& segment, TIOParamsVals& params) {
+  if (IsJpeg(vars.Compression)) return OpenJpegSegment(reader, vars, segment, params);
+
+  const int64_t rowBytes = vars.RowBytes(segment.size.width);
+  reader.SeekTo(segment.position);
+  if (vars.Compression == CompressionCode::kNone) {
+    return std::make_unique<PlainRows>(reader, segment.byteCount, rowBytes, vars.BitOrder);
+  }
+  const size_t length = BufferLength(rowBytes);
+  const ConstByteSpan data =
+      reader.Take(std::min(segment.byteCount, MostCodedBytes(rowBytes, segment.size.height)));
+  switch (vars.Compression) {
+    case CompressionCode::kLzw:
+      return std::make_unique<LzwRows>(data, vars.BitOrder, length, LzwDecoderOf(params));
+    case CompressionCode::kDeflate:
+    case CompressionCode::kZip: return std::make_unique<DeflateRows>(data, vars.BitOrder, length);
+    case CompressionCode::kPackBits:
+      return std::make_unique<PackBitsRows>(data, vars.BitOrder, length);
+    default: return std::make_unique<FaxRows>(data, vars, segment.size.width, length);
+  }
+}
+
+}  // namespace kovra::tiff

@@ -1,0 +1,38 @@
+// The decompressors of TIFF strips and tiles, each of which hands out its segment row by row.
+#pragma once
+
+#include <memory>
+
+#include "codecs/raster/tiff/image_vars.h"
+
+namespace kovra::tiff {
+
+class RowSource {
+ public:
+  virtual ~RowSource() = default;
+
+  // Lasts until the next call. It is short or empty once the data has run out.
+  virtual ConstByteSpan NextRow() = 0;
+};
+
+struct Segment {
+  size_t index = 0;
+  Size size;              // The coded width, and the rows that lie inside the image.
+  int64_t position = 0;   // In the stream.
+  int64_t byteCount = 0;  // As far as the stream goes.
+};
+
+Segment LocateSegment(const TTIFFVars& vars, size_t index, Size size, int64_t streamSize);
+
+// The most pixels that one byte of the image can stand for. Raises EBadData for a compression that
+// cannot be decoded.
+double PixelsPerByte(const TTIFFVars& vars);
+
+// The parameters' decoder or else the global one; null when there is neither.
+TTIFFLZWDecodeFunc LzwDecoderOf(const TIOParamsVals& params);
+
+// Nobody else may use the reader while the result lives.
+std::unique_ptr<RowSource> OpenSegment(ByteReader& reader, const TTIFFVars& vars,
+                                       const Segment& segment, TIOParamsVals& params);
+
+}  // namespace kovra::tiff

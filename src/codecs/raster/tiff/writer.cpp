@@ -1,0 +1,149 @@
+#include "codecs/raster/imaging_annotations.h"
+#include "codecs/raster/tiff/exif_tags.h"
+#include "codecs/raster/tiff/strip_writer.h"
+#include "codecs/raster/tiff/tiff.h"
+#include "model/byte_writer.h"
+
+namespace kovra {
+namespace {
+
+using namespace tiff;
+
+// Where the new directory joins the chain.
+struct Insertion {
+  int64_t linkPosition;
+  uint32_t nextOffset;
+  int pageCount;
+};
+
+// Both leave the stream where the new data goes.
+
+Insertion StartFile(TStream& stream) {
+  const int64_t start = stream.Position();
+  ByteWriter().Text("II").U16(kVersion).U32(0).WriteTo(stream);
+  return {start + kFirstLinkOffset, 0, 1};
+}
+
+Insertion FindInsertion(TStream& stream, int page) {
+  ByteReader reader(stream);
+  const int64_t start = reader.Position();
+  const std::optional<Header> header = ReadHeader(reader);
+  Require(header && reader.Order() == ByteOrder::kLittle, "Not a little-endian TIFF file");
+  const std::vector<ChainItem> chain = WalkChain(reader, 0, header->firstOffset);
+  const int count = static_cast<int>(chain.size());
+  if (page < 0 || page > count) page = count;
+
+  const int64_t link = page > 0 ? chain[page - 1].linkPosition : start + kFirstLinkOffset;
+  Require(link + kValueFieldSize <= reader.Size(), "The TIFF file is cut short");
+  reader.SeekTo(reader.Size());
+  return {link, page < count ? chain[page].offset : 0, count + 1};
+}
+
+void AddColorMap(DirectoryWriter& directory, std::span<const TRGBPixel> palette) {
+  std::vector<int> values;
+  for (const auto channel : {&TRGBPixel::Red, &TRGBPixel::Green, &TRGBPixel::Blue}) {
+    for (const TRGBPixel& color : palette) values.push_back(color.*channel * 257);
+  }
+  directory.Shorts(kTagColorMap, values);
+}
+
+void AddImageTags(DirectoryWriter& directory, const StoredImage& image) {
+  directory.Long(kTagNewSubfileType, 0);
+  directory.Long(kTagImageWidth, image.Pixels().GetWidth());
+  directory.Long(kTagImageLength, image.Pixels().GetHeight());
+  directory.Shorts(kTagBitsPerSample, std::vector<int>(image.samples, image.bits));
+  directory.Short(kTagSamplesPerPixel, image.samples);
+  directory.Short(kTagCompression, static_cast<int>(image.compressionCode));
+  directory.Short(kTagPhotometric, static_cast<int>(image.photometric));
+  if (image.hasAlpha) directory.Short(kTagExtraSamples, kUnassociatedAlpha);
+  if (image.hasPredictor) directory.Short(kTagPredictor, kPredictorHorizontal);
+  if (image.photometric == PhotometricCode::kPalette) AddColorMap(directory, image.Palette());
+}
+
+void AddPageTags(DirectoryWriter& directory, const TIOParamsVals& params) {
+  directory.Text(kTagDocumentName, params.TiffDocumentName);
+  directory.Text(kTagPageName, params.TiffPageName);
+  if (params.TiffXPos != 0) directory.WholeRational(kTagXPosition, params.TiffXPos);
+  if (params.TiffYPos != 0) directory.WholeRational(kTagYPosition, params.TiffYPos);
+  if (params.TiffPageNumber >= 0 || params.TiffPageCount >= 0) {
+    directory.Shorts(kTagPageNumber, std::array{params.TiffPageNumber, params.TiffPageCount});
+  }
+}
+
+// A profile for inks says nothing true about colours that have been converted, nor the reverse.
+bool Describes(const TKvICC& profile, const StoredImage& image) {
+  constexpr size_t kColorSpaceOffset = 16;
+  if (!profile.IsValid() || profile.Applied || profile.Data().size() < kColorSpaceOffset) {
+    return false;
+  }
+  const bool forInks = AsText(profile.Data().subspan(kColorSpaceOffset)).starts_with("CMYK");
+  return forInks == (image.photometric == PhotometricCode::kSeparated);
+}
+
+void AddMetadataBlocks(DirectoryWriter& directory, const StoredImage& image,
+                       const TIOParamsVals& params) {
+  directory.Add(kTagIptc, FieldType::kLong, params.IptcInfo.SaveToBuffer(IptcFraming::kBare));
+  directory.Add(kTagXmp, FieldType::kByte, AsBytes(params.XmpInfo));
+  if (params.ImagingAnnot) {
+    directory.Add(kTagAnnotations, FieldType::kByte, SaveToStandardBuffer(*params.ImagingAnnot));
+  }
+  if (params.InputICC && Describes(*params.InputICC, image)) {
+    directory.Add(kTagIccProfile, FieldType::kUndefined, params.InputICC->Data());
+  }
+}
+
+void AddDescriptiveTags(DirectoryWriter& directory, const TIOParamsVals& params) {
+  directory.Short(kTagResolutionUnit, kUnitInch);
+  if (!params.ExifPresent) {
+    directory.Text(kTagImageDescription, params.TiffImageDescription);
+    directory.WholeRational(kTagXResolution, params.DpiX);
+    directory.WholeRational(kTagYResolution, params.DpiY);
+    return;
+  }
+  // After the load of a TIFF file only the TIFF field holds the description.
+  const std::string& description = params.ExifImageDescription;
+  directory.Text(kTagImageDescription,
+                 description.empty() ? params.TiffImageDescription : description);
+  if (params.ExifXResolution != 0) {
+    directory.WholeRational(kTagXResolution, Trunc(params.ExifXResolution));
+  }
+  if (params.ExifYResolution != 0) {
+    directory.WholeRational(kTagYResolution, Trunc(params.ExifYResolution));
+  }
+  constexpr int kLastOrientation = 8;
+  if (params.TiffOrientation >= 1 && params.TiffOrientation <= kLastOrientation) {
+    directory.Short(kTagOrientation, params.TiffOrientation);
+  }
+  WriteExifTags(directory, params);
+}
+
+}  // namespace
+
+int EncodeTIFF(TStream& stream, const TKvBitmap* bitmap, TIOParamsVals& params,
+               TKvProgressRecord& progress, bool append) {
+  int pageCount = 0;
+  AbortOnBadData(progress, [&] {
+    std::optional<StoredImage> image;
+    if (bitmap != nullptr) image.emplace(*bitmap, params);
+    const Insertion insertion =
+        append ? FindInsertion(stream, params.TiffImageIndex) : StartFile(stream);
+
+    DirectoryWriter directory(stream);
+    AddDescriptiveTags(directory, params);
+    if (image) {
+      WriteImageData(directory, *image, params, progress);
+      AddImageTags(directory, *image);
+      AddPageTags(directory, params);
+      AddMetadataBlocks(directory, *image, params);
+    }
+    // The link comes last, so that a failure leaves the pages of an existing file as they were.
+    const uint32_t offset = directory.Finish(insertion.nextOffset);
+    const PositionKeeper end(stream);
+    stream.SetPosition(insertion.linkPosition);
+    ByteWriter().U32(offset).WriteTo(stream);
+    pageCount = insertion.pageCount;
+  });
+  return pageCount;
+}
+
+}  // namespace kovra
