@@ -13,6 +13,7 @@ constexpr const BuiltInCodec* kCodecs[] = {
     &kPngCodec,
     // CompuServe
     // Tagged images and faxes
+    &kTiffCodec,
     // JPEG
     // JPEG 2000
     // PaintBrush

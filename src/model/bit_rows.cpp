@@ -50,6 +50,19 @@ void Unpack(ByteSpan dest, const uint8_t* source) {
     CopyBytes(dest.subspan(whole * kPerByte), kSpread[source[whole]]);
 }
 
+void UnpackAcrossBytes(ByteSpan dest, const uint8_t* source, int bits) {
+  unsigned window = 0;
+  int held = 0;
+  for (uint8_t& sample : dest) {
+    if (held < bits) {
+      window = window << 8 | *source++;
+      held += 8;
+    }
+    held -= bits;
+    sample = static_cast<uint8_t>(window >> held & ((1u << bits) - 1));
+  }
+}
+
 }  // namespace
 
 void FillRowBits(ByteSpan row, int begin, int end, bool value) {
@@ -69,6 +82,10 @@ void CopyRowBits(ByteSpan dest, ConstByteSpan source, int destBitOffset, int sou
   const int shift = start & 7;
   BitRun(destBitOffset, int64_t{destBitOffset} + bitCount).Replace(dest, [&](ByteSpan bytes) {
     ptrdiff_t from = start >> 3;
+    if (shift == 0 && from >= 0 && from + std::ssize(bytes) <= std::ssize(source)) {
+      CopyBytes(bytes, source.subspan(from));
+      return;
+    }
     for (uint8_t& byte : bytes) {
       byte = static_cast<uint8_t>((byteAt(from) << 8 | byteAt(from + 1)) >> (8 - shift));
       ++from;
@@ -78,26 +95,29 @@ void CopyRowBits(ByteSpan dest, ConstByteSpan source, int destBitOffset, int sou
 
 void UnpackSamples(ByteSpan dest, ConstByteSpan source, int bits) {
   dest = dest.first(static_cast<size_t>(
-      std::min<int64_t>(std::ssize(dest), int64_t{8 / bits} * std::ssize(source))));
+      std::min<int64_t>(std::ssize(dest), int64_t{8} * std::ssize(source) / bits)));
   switch (bits) {
     case 1: Unpack<1>(dest, source.data()); break;
     case 2: Unpack<2>(dest, source.data()); break;
     case 4: Unpack<4>(dest, source.data()); break;
-    default: CopyBytes(dest, source);
+    case 8: CopyBytes(dest, source); break;
+    default: UnpackAcrossBytes(dest, source.data(), bits);
   }
 }
 
 void PackSamples(ByteSpan dest, ConstByteSpan source, int bits) {
-  const size_t perByte = 8 / bits;
-  const int mask = (1 << bits) - 1;
-  size_t next = 0;
-  for (size_t i = 0; next < source.size(); ++i) {
-    int byte = 0;
-    for (size_t n = 0; n < perByte; ++n, ++next) {
-      byte = byte << bits | (next < source.size() ? source[next] & mask : 0);
+  uint8_t* out = dest.data();
+  unsigned window = 0;
+  int held = 0;
+  for (const uint8_t sample : source) {
+    window = window << bits | (sample & ((1u << bits) - 1));
+    held += bits;
+    if (held >= 8) {
+      held -= 8;
+      *out++ = static_cast<uint8_t>(window >> held);
     }
-    dest[i] = static_cast<uint8_t>(byte);
   }
+  if (held > 0) *out = static_cast<uint8_t>(window << (8 - held));
 }
 
 void InvertBytes(ByteSpan bytes) {

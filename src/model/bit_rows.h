@@ -53,7 +53,7 @@ void PackRowBits(ByteSpan row, int width, Predicate isSet) {
   }
 }
 
-// Spreads samples of 1, 2, 4 or 8 bits, the first in the high bits, to one per byte of `dest`.
+// Spreads samples of 1 to 8 bits, the first in the high bits, to one per byte of `dest`.
 void UnpackSamples(ByteSpan dest, ConstByteSpan source, int bits);
 
 // The reverse: packs the low bits of every byte of `source`.

@@ -9,6 +9,9 @@ namespace kovra {
 
 class TIOParamsVals;
 
+// The most pixels that one byte can stand for: one bit for each block of 8 x 8.
+inline constexpr double kJpegDensity = 512;
+
 struct JpegReadOptions {
   TStream* TablesStream = nullptr;  // Tables that the image leaves out. Its position is kept.
   bool ParamsOnly = false;
@@ -25,9 +28,13 @@ struct JpegReadOptions {
 int DecodeJpeg(TStream& stream, TKvBitmap& bitmap, TIOParamsVals& params,
                TKvProgressRecord& progress, const JpegReadOptions& options = {});
 
+struct JpegWriteOptions {
+  bool PlainInks = false;  // As TIFF stores them; a JPEG file of its own has them complemented.
+};
+
 // Failure sets the abort flag.
 void EncodeJpeg(TStream& stream, const TKvBitmap& bitmap, TIOParamsVals& params,
-                TKvProgressRecord& progress);
+                TKvProgressRecord& progress, const JpegWriteOptions& options = {});
 
 // Where an image starts within 100 bytes of the stream's position, which stays as it is, or -1.
 int64_t FindJpegSOI(TStream& stream);

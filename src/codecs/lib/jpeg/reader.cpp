@@ -10,9 +10,6 @@
 namespace kovra {
 namespace {
 
-// One bit for each block of 8 x 8 pixels.
-constexpr double kJpegDensity = 512;
-
 Size ImageSize(const jpeg_decompress_struct& info) {
   return CheckedSize(info.image_width, info.image_height);
 }

@@ -1,5 +1,6 @@
 #include "codecs/lib/jpeg/jpeg.h"
 #include "codecs/lib/jpeg/library.h"
+#include "model/bit_rows.h"
 #include "model/params.h"
 #include "model/rgb_rows.h"
 #include "model/settings.h"
@@ -52,7 +53,7 @@ void WriteMarkers(jpeg_compress_struct& info, TKvMarkerList& markers) {
   }
 }
 
-void WriteRows(jpeg_compress_struct& info, const TKvBitmap& bitmap, TKvProgressRecord& progress) {
+void WriteRows(jpeg_compress_struct& info, const TKvBitmap& bitmap, TKvProgressRecord& progress, bool plainInks) {
   const int width = bitmap.GetWidth();
   Bytes inks(info.in_color_space == JCS_CMYK ? width * sizeof(CmykPixel) : 0);
   RgbRows colors(bitmap);
@@ -61,6 +62,7 @@ void WriteRows(jpeg_compress_struct& info, const TKvBitmap& bitmap, TKvProgressR
     ConstByteSpan row = BytesOf(colors[y]);
     if (!inks.empty()) {
       ColorConvertHook(row, iclBGR, inks, iclCMYK, width, nullptr);
+      if (plainInks) InvertBytes(inks);
       row = inks;
     }
     auto* samples = const_cast<JSAMPROW>(row.data());
@@ -72,7 +74,7 @@ void WriteRows(jpeg_compress_struct& info, const TKvBitmap& bitmap, TKvProgressR
 }  // namespace
 
 void EncodeJpeg(TStream& stream, const TKvBitmap& bitmap, TIOParamsVals& params,
-                TKvProgressRecord& progress) {
+                TKvProgressRecord& progress, const JpegWriteOptions& options) {
   AbortOnBadData(progress, [&] {
     Require(!bitmap.IsEmpty(), "Empty image");
     if (progress.Aborted()) return;
@@ -81,7 +83,7 @@ void EncodeJpeg(TStream& stream, const TKvBitmap& bitmap, TIOParamsVals& params,
     Configure(jpeg.Info(), bitmap.GetSize(), params);
     jpeg_start_compress(&jpeg.Info(), TRUE);
     WriteMarkers(jpeg.Info(), params.JpegMarkers);
-    WriteRows(jpeg.Info(), bitmap, progress);
+    WriteRows(jpeg.Info(), bitmap, progress, options.PlainInks);
     jpeg_finish_compress(&jpeg.Info());
   });
 }

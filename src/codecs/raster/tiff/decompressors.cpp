@@ -1,5 +1,6 @@
 #include "codecs/raster/tiff/decompressors.h"
 
+#include "codecs/lib/jpeg/jpeg.h"
 #include "codecs/lib/zlib_streams.h"
 #include "codecs/raster/tiff/jpeg_data.h"
 #include "codecs/raster/tiff/lzw.h"
@@ -10,7 +11,6 @@ namespace kovra::tiff {
 namespace {
 
 constexpr double kPackBitsExpansion = 64;
-constexpr double kJpegPixelsPerByte = 4096;
 
 // Fax coding spends as little as one bit on a row of any width, so the width needs its own bound.
 constexpr int kMaxPlausibleFaxWidth = 1 << 16;
@@ -154,7 +154,7 @@ double PixelsPerByte(const TTIFFVars& vars) {
     case CompressionCode::kGroup4: return plain * std::min(vars.Width, kMaxPlausibleFaxWidth);
     case CompressionCode::kLzw: return plain * kLzwExpansion;
     case CompressionCode::kOldJpeg:
-    case CompressionCode::kJpeg: return kJpegPixelsPerByte;
+    case CompressionCode::kJpeg: return kJpegDensity;
     case CompressionCode::kDeflate:
     case CompressionCode::kZip: return plain * kDeflateExpansion;
     case CompressionCode::kPackBits: return plain * kPackBitsExpansion;
