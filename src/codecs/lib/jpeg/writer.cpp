@@ -53,7 +53,8 @@ void WriteMarkers(jpeg_compress_struct& info, TKvMarkerList& markers) {
   }
 }
 
-void WriteRows(jpeg_compress_struct& info, const TKvBitmap& bitmap, TKvProgressRecord& progress, bool plainInks) {
+void WriteRows(jpeg_compress_struct& info, const TKvBitmap& bitmap, TKvProgressRecord& progress,
+               bool plainInks) {
   const int width = bitmap.GetWidth();
   Bytes inks(info.in_color_space == JCS_CMYK ? width * sizeof(CmykPixel) : 0);
   RgbRows colors(bitmap);

@@ -49,9 +49,9 @@ StoredImage::StoredImage(const TKvBitmap& bitmap, TIOParamsVals& params)
   Report(params);
 
   const bool plainRgb = photometric == kRgb && bits == 8;
-  hasAlpha = plainRgb && alpha_ != nullptr && !alpha_->Full &&
-             (compression == Kind::kNone || compression == Kind::kLzw ||
-              compression == Kind::kPackBits);
+  hasAlpha =
+      plainRgb && alpha_ != nullptr && !alpha_->Full &&
+      (compression == Kind::kNone || compression == Kind::kLzw || compression == Kind::kPackBits);
   if (hasAlpha) ++samples;
   hasPredictor = plainRgb && alpha_ == nullptr && compression == Kind::kLzw;
   row_.resize(BufferLength(CalcRowLen(bitmap.GetWidth(), bits * samples, 8)));
