@@ -7,6 +7,7 @@
 #include "model/progress.h"
 #include "proc/flip.h"
 #include "proc/preview_settings.h"
+#include "proc/resample.h"
 #include "proc/rotate.h"
 #include "proc/undo_stack.h"
 
@@ -53,6 +54,13 @@ class TImageProc : public PreviewSettings {
   // In degrees, counter-clockwise.
   void Rotate(double angle, bool antiAlias = false, TKvRotateQuality antialiasMode = kvrqBicubic,
               TColor background = kOwnBackground);
+
+  // Puts the picture on an opaque canvas of another size, in the background colour.
+  void ImageResize(int newWidth, int newHeight, Placement horizAlign, Placement vertAlign);
+
+  // A side of 0 stays as it is, and one of -1 keeps the proportions. Two negative ones do nothing.
+  void Resample(int newWidth, int newHeight, TResampleFilter filter);
+  void ResampleTo(TKvBitmap& dest, int newWidth, int newHeight, TResampleFilter filter);
 
   // Fewer than 3 colours give kv1g, by threshold or by dither; up to 1024 stay kv24RGB.
   void ConvertTo(int numColors, bool thresholdMode);
