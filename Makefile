@@ -3,12 +3,18 @@
 SOURCES = $(wildcard $(shell git ls-files -co --exclude-standard '*.c' '*.cpp' '*.h'))
 SCRIPTS = $(wildcard .ci/run scripts/*.sh tests/fixtures/*.sh tests/fixtures/lib/*.sh)
 
-.PHONY: dll test fuzz format check-format tidy clean
+.PHONY: dll demo test fuzz format check-format tidy clean
 
 dll:
 	@scripts/setup.sh dll
 	cmake --preset win32 >/dev/null && cmake --build --preset win32 --target kovra
 	cmake --preset win64 >/dev/null && cmake --build --preset win64 --target kovra
+
+demo:
+	@scripts/setup.sh dll wine
+	cmake --preset win32 >/dev/null && cmake --build --preset win32 --target host
+	@scripts/wine.sh win32 build/win32/bin/host.exe build/demo examples/label.png
+	@echo "The results are in $(CURDIR)/build/demo"
 
 test:
 	@scripts/setup.sh dll linux wine

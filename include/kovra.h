@@ -1,0 +1,72 @@
+/* Kovra.dll: opens, reads, converts, adjusts and saves raster images.
+ *
+ * Every function uses the standard calling convention and is exported under its plain name and at
+ * the ordinal given here. It runs to its end on the caller's thread and lets no exception out. Any
+ * number of threads may call at once. Text is zero-terminated and in the system code page.
+ *
+ * Images come in as a global-memory block that holds the complete bytes of an image file. The
+ * format is told from the content, so a bitmap needs its "BM" file header; metafiles, WBMP and AVI
+ * cannot come in a block. The block stays the caller's, and is neither changed nor freed.
+ *
+ * Images go out as a packed device-independent bitmap in a new movable block, which the caller
+ * frees with GlobalFree:
+ *
+ *   BITMAPINFOHEADER  40 bytes. 1, 8 or 24 bits per pixel, BI_RGB, a positive height; biSizeImage
+ *                     and the resolution in pixels per metre are filled in, biClrUsed is 0
+ *   colour table      RGBQUAD entries: 2 for 1 bit (black, white), 256 for 8 bits, none for 24
+ *   rows              from the bottom up, each padded with zeros to a multiple of 4 bytes
+ *   spare             4 bytes of zeros
+ *
+ * There is no file header, and no transparency. A call that fails hands out no block and leaves the
+ * caller's variable as it was.
+ */
+#ifndef KOVRA_H
+#define KOVRA_H
+
+#ifdef _WIN32
+#include <windows.h>
+#define KOVRA_CALL __stdcall
+#else
+/* The library's own tests also run outside Windows. */
+typedef void* HGLOBAL;
+typedef void* HWND;
+#define KOVRA_CALL
+#endif
+
+/* The results of the functions that take or give an image. */
+#define KOVRA_OK 0
+#define KOVRA_FAILED (-1)
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Ordinal 10. Reads the file, or the "http://" address, into a packed bitmap. The extension alone
+ * names a file's format; of several pages or frames the first is read. */
+int KOVRA_CALL kovra4Read(const char* fileName, HGLOBAL* dib);
+
+/* Ordinal 6. Writes the image to a file in the format that the extension names. On failure an
+ * existing file stays as it was, unless its folder allows no new file beside it. */
+int KOVRA_CALL kovra4Save(HGLOBAL image, const char* fileName);
+
+/* Ordinal 8. Gives a pale, 24-bit form of the image, fit to be a background: its contrast is
+ * lowered and its brightness raised by a fixed amount. `unused` is not read. */
+int KOVRA_CALL kovra4AdjustBrightness(HGLOBAL image, HGLOBAL* dib, int unused);
+
+/* Ordinal 9. Turns the image counter-clockwise by `angle` degrees, then exchanges left and right if
+ * `mirror` is not 0, then top and bottom if `flip` is not 0. A multiple of 90 degrees is exact; any
+ * other angle enlarges the canvas and leaves its corners white. */
+int KOVRA_CALL kovra4Transform(HGLOBAL image, HGLOBAL* dib, int angle, int mirror, int flip);
+
+/* Ordinal 2. Converts the image, in any format, to the bytes of a PNG file. The new movable block
+ * has exactly their size, and the caller frees it with GlobalFree. */
+int KOVRA_CALL kovra4Dib2PNG(HGLOBAL image, HGLOBAL* png);
+
+/* Ordinal 1. Converts the bytes of a PNG file, and of no other format, to a packed bitmap. */
+int KOVRA_CALL kovra4PNG2Dib(HGLOBAL png, HGLOBAL* dib);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
