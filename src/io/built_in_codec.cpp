@@ -15,6 +15,7 @@ constexpr const BuiltInCodec* kCodecs[] = {
     // Tagged images and faxes
     &kTiffCodec,
     // JPEG
+    &kJpegCodec,
     // JPEG 2000
     // PaintBrush
     // Targa

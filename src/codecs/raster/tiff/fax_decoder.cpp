@@ -78,6 +78,30 @@ int Advance(int position, int count, int limit) {
   return position + std::min(count, limit - position);
 }
 
+// Marks the changes and spreads each to the right, which has no branch that depends on a run.
+void PaintRow(ByteSpan row, const FaxChanges& changes) {
+  std::fill(row.begin(), row.end(), 0);
+  for (const int x : changes) row[x >> 3] |= BitMaskTable[x & 7];
+
+  uint64_t color = UINT64_MAX;
+  const auto spread = [&color](uint8_t* bytes) {
+    uint64_t word = Load<uint64_t>(bytes, ByteOrder::kBig);
+    word ^= word >> 1;
+    word ^= word >> 2;
+    word ^= word >> 4;
+    word ^= word >> 8;
+    word ^= word >> 16;
+    word ^= word >> 32 ^ color;
+    color = 0 - (word & 1);
+    Store<uint64_t>(bytes, word, ByteOrder::kBig);
+  };
+  std::array<uint8_t, sizeof color> tail{};
+  for (; row.size() > tail.size(); row = row.subspan(tail.size())) spread(row.data());
+  CopyBytes(tail, row);
+  spread(tail.data());
+  CopyBytes(row, tail);
+}
+
 }  // namespace
 
 FaxDecoder::FaxDecoder(ConstByteSpan data, int width, FaxCoding coding, FillOrder fillOrder,
@@ -102,12 +126,9 @@ void FaxDecoder::DecodeRow(ByteSpan dest) {
   } else {
     DecodeFaxRow2D();
   }
+  PaintRow(dest.first(static_cast<size_t>(CeilDiv(width_, 8))), current_);
+  if (width_ % 8 != 0) dest[width_ / 8] |= 0xFF >> width_ % 8;
   current_.insert(current_.end(), kFaxClosingChanges, width_);
-
-  std::fill_n(dest.begin(), CeilDiv(width_, 8), 0xFF);
-  for (size_t i = 0; current_[i] < width_; i += 2) {
-    FillRowBits(dest, current_[i], current_[i + 1], false);
-  }
   std::swap(current_, reference_);
 }
 

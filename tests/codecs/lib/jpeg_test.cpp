@@ -1,0 +1,184 @@
+#include "codecs/lib/jpeg/jpeg.h"
+
+#include "codecs/lib/jpeg/library.h"
+#include "model/byte_writer.h"
+#include "support/codec.h"
+#include "support/files.h"
+#include "support/paths.h"
+
+namespace kovra {
+namespace {
+
+constexpr Size kPictureSize = {61, 47};
+constexpr int kPrematureEnd = 117;
+
+void Decode(TStream& stream, TKvBitmap& bitmap, TIOParamsVals& params, TKvProgressRecord& progress,
+            bool paramsOnly) {
+  DecodeJpeg(stream, bitmap, params, progress,
+             {.ParamsOnly = paramsOnly,
+              .ReadMetadata = true,
+              .ReadICC = true,
+              .NativePixelFormat = params.NativePixelFormat});
+}
+
+void Encode(TStream& stream, const TKvBitmap& bitmap, TIOParamsVals& params,
+            TKvProgressRecord& progress) {
+  EncodeJpeg(stream, bitmap, params, progress);
+}
+
+Bytes Jpeg(const std::string& name) { return ReadFileBytes(FixturePath("jpeg/" + name + ".jpg")); }
+TKvBitmap Pixels(const std::string& name) {
+  return ReadNetpbm(FixturePath("jpeg/" + name + ".ppm"));
+}
+
+size_t Find(ConstByteSpan file, std::string_view marker) { return AsText(file).find(marker); }
+
+TEST(Jpeg, ReadsWhatOtherDecodersRead) {
+  for (const char* name :
+       {"plain", "gray", "rgb", "progressive", "restart", "arithmetic", "cut", "cut-progressive"}) {
+    EXPECT_TRUE(ReadsAs(Decode, Jpeg(name), Pixels(name))) << name;
+  }
+  EXPECT_TRUE(ReadsAs(Decode, Jpeg("ycck"), Pixels("ycck"), 1));
+  EXPECT_EQ(Decoded(Decode, Jpeg("gray"), {.native = true}).bitmap.GetPixelFormat(), kv8g);
+  EXPECT_EQ(Decoded(Decode, Jpeg("ycck"), {.native = true}).bitmap.GetPixelFormat(), kvCMYK);
+}
+
+TEST(Jpeg, DescribesTheFile) {
+  const Decoded inks(Decode, Jpeg("ycck"), {.paramsOnly = true});
+  EXPECT_EQ(inks.params.JpegColorSpace, JpegColorSpaceKind::kYCbCrK);
+  EXPECT_EQ(inks.params.SamplesPerPixel, 4);
+  EXPECT_EQ((Size{inks.params.Width, inks.params.Height}), kPictureSize);
+  EXPECT_TRUE(inks.bitmap.IsEmpty());
+
+  const Decoded metric(Decode, Jpeg("centimetres"));
+  EXPECT_EQ((Size{metric.params.DpiX, metric.params.DpiY}), (Size{299, 149}));
+  EXPECT_EQ(metric.params.JpegMarkers.Count(), 0);
+
+  const Decoded cut(Decode, Jpeg("cut-progressive"));
+  EXPECT_TRUE(cut.params.JpegProgressive);
+  EXPECT_GT(cut.params.JpegWarningCount, 0);
+  EXPECT_EQ(cut.params.JpegWarningCode, kPrematureEnd);
+}
+
+TEST(Jpeg, ScalesDownAsFarAsTheWantedSizeAllows) {
+  const auto wanting = [](int width) {
+    return DecodeOptions{.setUp = [=](TIOParamsVals& params) {
+      params.JpegScale = JpegScaleKind::kAutomatic;
+      params.Width = width;
+      params.Height = 5;
+    }};
+  };
+  EXPECT_TRUE(SameColors(Decoded(Decode, Jpeg("plain"), wanting(15)).bitmap, Pixels("quarter")));
+  EXPECT_EQ(Decoded(Decode, Jpeg("plain"), wanting(16)).params.JpegScaleUsed, 2);
+}
+
+TEST(Jpeg, ReadsMetadataAndActsOnItWhenAsked) {
+  const Decoded tagged(Decode, Jpeg("tagged"));
+  EXPECT_EQ(tagged.params.ExifMake, "Acme");
+  EXPECT_EQ(tagged.params.DpiX, 72);
+  EXPECT_GT(tagged.params.IptcInfo.Count(), 0);
+  EXPECT_NE(tagged.params.XmpInfo.find("Label"), std::string::npos);
+  EXPECT_TRUE(tagged.params.InputICC);
+  EXPECT_EQ(tagged.bitmap.GetSize(), kPictureSize);
+
+  const DecodeOptions upright = {
+      .setUp = [](TIOParamsVals& params) { params.JpegAdjustOrientation = true; }};
+  EXPECT_EQ(Decoded(Decode, Jpeg("tagged"), upright).bitmap.GetSize(), (Size{47, 61}));
+  const DecodeOptions small = {
+      .setUp = [](TIOParamsVals& params) { params.SetThumbnailRequested(true); }};
+  EXPECT_EQ(Decoded(Decode, Jpeg("tagged"), small).bitmap.GetSize(), (Size{12, 16}));
+
+  // Without a thumbnail the image is read from where it began.
+  TMemoryStream stream(ByteWriter().Zeros(500).Append(Jpeg("plain")).Release());
+  stream.SetPosition(500);
+  TKvBitmap bitmap;
+  TIOParamsVals params;
+  LocalProgress progress;
+  params.SetThumbnailRequested(true);
+  DecodeJpeg(stream, bitmap, params, progress);
+  EXPECT_TRUE(SameColors(bitmap, Pixels("plain")));
+}
+
+TEST(Jpeg, TakesSeparateTablesARowLimitAndSamplesAsCoded) {
+  const Bytes file = Jpeg("rgb");
+  const ConstByteSpan all = file;
+  const size_t tablesAt = Find(file, "\xFF\xDB");
+  const size_t frameAt = Find(file, "\xFF\xC0");
+  TMemoryStream tables(ByteWriter().Append(all.first(frameAt)).Text("\xFF\xD9").Release());
+  TMemoryStream image(
+      ByteWriter().Append(all.first(tablesAt)).Append(all.subspan(frameAt)).Release());
+
+  for (const int limit : {10, 48}) {
+    TKvBitmap bitmap;
+    TIOParamsVals params;
+    LocalProgress progress;
+    image.SetPosition(0);
+    EXPECT_EQ(DecodeJpeg(image, bitmap, params, progress,
+                         {.TablesStream = &tables, .NoColorTransform = true, .MaxRows = limit}),
+              std::min(limit, 47));
+    EXPECT_EQ(progress.Aborted(), limit > 47);
+    const TRGBPixel color = Pixels("rgb").GetPixel24(2, 2);
+    EXPECT_EQ(bitmap.GetPixel24(2, 2), MakeRGBPixel(color.Blue, color.Green, color.Red));
+  }
+}
+
+TEST(Jpeg, FindsWhereAnImageStartsAndEnds) {
+  const Bytes file = Jpeg("tagged");
+  for (const int lead : {99, 100}) {
+    TMemoryStream stream(ByteWriter().Zeros(lead).Append(file).Text("more").Release());
+    EXPECT_EQ(FindJpegSOI(stream), lead == 99 ? 99 : -1);
+    EXPECT_EQ(JpegStreamLength(stream), lead + std::ssize(file));
+    EXPECT_EQ(stream.Position(), 0);
+    EXPECT_EQ(Decoded(Decode, stream.Memory()).aborted, lead == 100);
+  }
+  TMemoryStream cut(Jpeg("cut"));
+  EXPECT_EQ(JpegStreamLength(cut), cut.Size());
+}
+
+TEST(Jpeg, WithstandsHostileFiles) {
+  EXPECT_TRUE(SurvivesTruncation(Decode, Jpeg("restart")));
+
+  Bytes huge = Jpeg("progressive");
+  Store<uint32_t>(&huge[Find(huge, "\xFF\xC2") + 5], 0xF0F0F0F0);
+  EXPECT_TRUE(Decoded(Decode, huge).aborted);
+
+  const Bytes file = Jpeg("progressive");
+  const ConstByteSpan body = ConstByteSpan(file).first(file.size() - 2);
+  ByteWriter scans;
+  scans.Append(body);
+  for (int i = 0; i < 1000; ++i) scans.Append(body.subspan(AsText(body).rfind("\xFF\xDA")));
+  EXPECT_TRUE(Decoded(Decode, scans.Data()).aborted);
+}
+
+TEST(Jpeg, WritesEveryPixelFormatAndStopsWhenItMust) {
+  EXPECT_TRUE(StoresEveryPixelFormat(Encode, Decode, {.meanDifference = 12}));
+  EXPECT_TRUE(AbortsOnFullDisk(Encode, TestPicture({20, 20})));
+  EXPECT_TRUE(StopsWhenAsked(Encode, Decode));
+  EXPECT_TRUE(Encoded(Encode, TKvBitmap()).aborted);
+  EXPECT_TRUE(Encoded(Encode, TKvBitmap({70'000, 1}, kv1g)).aborted);
+}
+
+TEST(Jpeg, TheDecompressorTakesItsBytesFromAnywhere) {
+  const Bytes file = Jpeg("tagged");
+  JpegDecompressor jpeg;
+  jpeg.JpegSetFillInputBuffer([rest = ConstByteSpan(file)]() mutable {
+    const size_t count = std::min<size_t>(7, rest.size());
+    return std::exchange(rest, rest.subspan(count)).first(count);
+  });
+  jpeg.JpegReadHeader(true);
+  jpeg.JpegStartDecompress();
+  TKvBitmap bitmap({jpeg.JpegOutputWidth(), jpeg.JpegOutputHeight()}, kv24RGB);
+  for (int y = 0; y < bitmap.GetHeight(); ++y) jpeg.JpegReadScanlines(bitmap.Row(y));
+  jpeg.JpegFinishDecompress();
+  EXPECT_TRUE(SameColors(bitmap, Pixels("plain")));
+  EXPECT_THROW(jpeg.JpegStartDecompress(), EKvJpegException);
+}
+
+TEST(Jpeg, MessagesLeaveOutTheirValues) {
+  EXPECT_EQ(JpegMessageText(kPrematureEnd), "Corrupt JPEG data: premature end of data segment");
+  EXPECT_EQ(JpegMessageText(53), "Not a JPEG file: starts with ? ?");
+  EXPECT_EQ(JpegMessageText(124), "Corrupted");
+}
+
+}  // namespace
+}  // namespace kovra

@@ -1,0 +1,104 @@
+#include "codecs/raster/tiff/fax.h"
+
+#include "model/bit_rows.h"
+#include "platform/exceptions.h"
+#include "support/files.h"
+#include "support/images.h"
+#include "support/paths.h"
+
+namespace kovra {
+namespace {
+
+using enum FaxCoding;
+using enum FillOrder;
+
+TKvBitmap Page() {
+  const TKvBitmap colors = ReadNetpbm(FixturePath("strips/page.pgm"));
+  TKvBitmap page(colors.GetSize(), kv1g, kvMemory);
+  for (int y = 0; y < page.GetHeight(); ++y) {
+    const auto row = colors.Pixels<TRGBPixel>(y);
+    PackRowBits(page.Row(y), page.GetWidth(), [&](int x) { return row[x].Red != 0; });
+  }
+  return page;
+}
+
+TKvBitmap Decode(ConstByteSpan strip, Size size, FaxCoding coding, FillOrder order) {
+  TKvBitmap bitmap(size, kv1g, kvMemory);
+  FaxDecoder decoder(strip, size.width, coding, order);
+  for (int y = 0; y < size.height; ++y) decoder.DecodeRow(bitmap.Row(y));
+  return bitmap;
+}
+
+void Encode(TStream& stream, const TKvBitmap& bitmap, FaxCoding coding, FillOrder order) {
+  FaxEncoder encoder(stream, bitmap.GetWidth(), coding, order);
+  for (int y = 0; y < bitmap.GetHeight(); ++y) encoder.EncodeRow(bitmap.Row(y));
+  encoder.Finish();
+}
+
+// Codes as digits, and two rows of eight pixels as '.' for white and '#' for black.
+std::string DecodeText(FaxCoding coding, std::string_view digits) {
+  BitWriter bits;
+  for (const char digit : digits) {
+    if (digit != ' ') bits.Write(digit == '1', 1);
+  }
+  bits.AlignToByte();
+  const TKvBitmap rows = Decode(bits.TakeBytes(), {8, 2}, coding, kHighBitFirst);
+  std::string text;
+  for (int i = 0; i < 16; ++i) text += GetRowBit(rows.GetScanline(i / 8), i % 8) ? '.' : '#';
+  return text.insert(8, " ");
+}
+
+TEST(Fax, AgreesWithLibtiff) {
+  const struct {
+    const char* name;
+    FaxCoding coding;
+    FillOrder order;
+    bool sameBytes;
+  } cases[] = {
+      {"strips/g3", kGroup3, kHighBitFirst, true},
+      {"strips/g3-fill", kGroup3, kHighBitFirst, false},
+      {"strips/g3-2d", kGroup3TwoDimensional, kHighBitFirst, false},
+      {"strips/g3-2d-fill-reversed", kGroup3TwoDimensional, kLowBitFirst, false},
+      {"strips/g4", kGroup4, kHighBitFirst, true},
+      {"strips/g4-reversed", kGroup4, kLowBitFirst, true},
+  };
+  const TKvBitmap page = Page();
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    const Bytes strip = ReadFileBytes(FixturePath(test.name));
+    EXPECT_TRUE(SameColors(Decode(strip, page.GetSize(), test.coding, test.order), page));
+    if (!test.sameBytes) continue;
+    TMemoryStream ours;
+    Encode(ours, page, test.coding, test.order);
+    EXPECT_TRUE(ours.Release() == strip);
+  }
+}
+
+TEST(Fax, TheOtherCodingsComeBack) {
+  const TKvBitmap page = Page();
+  for (const FaxCoding coding : {kModifiedHuffman, kGroup3TwoDimensional}) {
+    TMemoryStream stream;
+    Encode(stream, page, coding, kLowBitFirst);
+    EXPECT_TRUE(SameColors(Decode(stream.Memory(), page.GetSize(), coding, kLowBitFirst), page));
+    FullDiskStream full(stream.Size() - 1);
+    EXPECT_THROW(Encode(full, page, coding, kLowBitFirst), EWriteError);
+  }
+}
+
+TEST(Fax, TakesOddAndDamagedRows) {
+  // Rows that start on a byte, and rows without end-of-line codes.
+  EXPECT_EQ(DecodeText(kModifiedHuffman, "0111 0010  00110101 000101 00"), "..###### ########");
+  EXPECT_EQ(DecodeText(kGroup3, "10011  0111 0010"), "........ ..######");
+  // An early end-of-line code keeps the colour; the end of the data leaves white.
+  EXPECT_EQ(DecodeText(kGroup3, "0111 000000000001 1000 11"), "..###### ...##...");
+  EXPECT_EQ(DecodeText(kGroup3, "0111 11 0111"), "..##.... ........");
+  EXPECT_EQ(DecodeText(kGroup4, "001 0111 11 1  1"), "..##.... ........");
+  // Runs beyond the width, and a change left of the last one.
+  EXPECT_EQ(DecodeText(kGroup4, "001 0111 0000001111 11  1 1"), "..###### ..######");
+  EXPECT_EQ(DecodeText(kGroup4, "001 1111 010  1 0000010 1"), ".......# ........");
+  // Uncompressed mode, left with one white pixel and black to follow.
+  EXPECT_EQ(DecodeText(kGroup4, "0000001111 1 01 00000001 1 1  1 1 1 1 1 1"), "#.#.#### #.#.####");
+}
+
+}  // namespace
+}  // namespace kovra
