@@ -16,6 +16,10 @@ bool CloseDrawDib(DrawDibContext context);
 bool DrawDibBitmap(DrawDibContext context, DeviceContext dc, Rect dest, const void* bitmapInfo,
                    const void* bits, Rect source, unsigned flags);
 
+// The graphics interface's own way, unscaled at the origin. It knows no video compression, but
+// takes the bit fields that some versions of the service refuse.
+bool CopyDibToDevice(DeviceContext dc, Size size, const void* bitmapInfo, const void* bits);
+
 // Returns the number of palette entries that were mapped.
 unsigned RealizeDrawDib(DrawDibContext context, DeviceContext dc, bool background);
 

@@ -216,6 +216,9 @@ DibDrawing CopyDIBToDibbitmap(ConstByteSpan dib, TKvDibbitmap& target, ConstByte
     drawing.drawn = DrawDibBitmap(context, target.DC(), whole, dib.data(), bits.data(), whole, 0);
     CloseDrawDib(context);
   }
+  if (!drawing.drawn && header.compression == kBitFields) {
+    drawing.drawn = CopyDibToDevice(target.DC(), header.size, dib.data(), bits.data());
+  }
   return drawing;
 }
 

@@ -10,6 +10,8 @@ bool DrawDibBitmap(DrawDibContext, DeviceContext, Rect, const void*, const void*
   return false;
 }
 
+bool CopyDibToDevice(DeviceContext, Size, const void*, const void*) { return false; }
+
 unsigned RealizeDrawDib(DrawDibContext, DeviceContext, bool) { return 0; }
 
 }  // namespace kovra

@@ -23,6 +23,14 @@ bool DrawDibBitmap(DrawDibContext context, DeviceContext dc, Rect dest, const vo
   return drawn != FALSE;
 }
 
+bool CopyDibToDevice(DeviceContext dc, Size size, const void* bitmapInfo, const void* bits) {
+  const int rows =
+      SetDIBitsToDevice(static_cast<HDC>(dc), 0, 0, size.width, size.height, 0, 0, 0, size.height,
+                        bits, static_cast<const BITMAPINFO*>(bitmapInfo), DIB_RGB_COLORS);
+  GdiFlush();
+  return rows > 0;
+}
+
 unsigned RealizeDrawDib(DrawDibContext context, DeviceContext dc, bool background) {
   return DrawDibRealize(context, static_cast<HDC>(dc), background);
 }
