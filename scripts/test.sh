@@ -11,7 +11,7 @@ list_left_out() {
 }
 
 echo "== $preset"
-cmake --preset "$preset" --log-level=WARNING >/dev/null
+cmake --preset "$preset" -UKOVRA_ONLY_TESTS --log-level=WARNING >/dev/null
 cmake --build --preset "$preset"
 
 case $preset in
