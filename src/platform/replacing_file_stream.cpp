@@ -20,12 +20,11 @@ ReplacingFileStream::ReplacingFileStream(WideStringView fileName)
 
   // Renaming would get round the protection of a file that is read-only or in use.
   const FileKind kind = KindOfFile(target_);
-  if (kind != FileKind::kMissing && !WideFileOpen(target_, fmOpenWrite | fmShareExclusive))
-    FailToCreate();
+  const bool isNew = kind == FileKind::kMissing && !target_.empty();
+  if (!isNew && !WideFileOpen(target_, fmOpenWrite | fmShareExclusive)) FailToCreate();
 
   besideTarget_ = kind != FileKind::kOther && CreateDraftIn(FolderOf(target_));
-  if (!besideTarget_ && (kind == FileKind::kMissing || !CreateDraftIn(Widen(SystemTempFolder()))))
-    FailToCreate();
+  if (!besideTarget_ && (isNew || !CreateDraftIn(Widen(SystemTempFolder())))) FailToCreate();
   if (kind == FileKind::kOrdinary) InheritRights(draft_, target_);
 }
 
