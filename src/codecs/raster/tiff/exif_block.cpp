@@ -46,6 +46,18 @@ void Encode(TStream& stream, const TKvBitmap* bitmap, TIOParamsVals& params, boo
   if (progress.Aborted() && !append) throw std::bad_alloc();
 }
 
+// The record holds the thumbnail upright, but a reader turns it by the image's orientation.
+TKvBitmap TurnedLikeTheImage(const TKvBitmap& thumbnail, int orientation) {
+  // Only the two quarter turns do not undo themselves.
+  constexpr int kRightTop = 6;
+  constexpr int kLeftBottom = 8;
+  TKvBitmap turned = thumbnail.ConvertedCopy(kv24RGB);
+  ApplyEXIFOrientation(turned, orientation == kRightTop     ? kLeftBottom
+                               : orientation == kLeftBottom ? kRightTop
+                                                            : orientation);
+  return turned;
+}
+
 // Besides TIFF's own, the versions that two kinds of camera put into the header.
 bool IsPlausibleHeader(ConstByteSpan bytes, int64_t streamSize) {
   constexpr int kVersions[] = {tiff::kVersion, 0x4F52, 0x5352};
@@ -78,7 +90,8 @@ Bytes SaveEXIFToBuffer(const TIOParamsVals& params) {
     thumbnail.SetImageIndex(1);
     thumbnail.SetDpi(params.DpiX, params.DpiY);
     thumbnail.TiffCompression = TiffCompressionKind::kOldJpeg;
-    Encode(stream, &*params.ExifThumbnail, thumbnail, true);
+    const TKvBitmap stored = TurnedLikeTheImage(*params.ExifThumbnail, params.TiffOrientation);
+    Encode(stream, &stored, thumbnail, true);
   }
   return ByteWriter().Text(kExifIdentifier).Append(stream.Memory()).Release();
 }

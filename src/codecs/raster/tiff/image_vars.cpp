@@ -67,14 +67,14 @@ void ReadCoding(const Directory& directory, TTIFFVars& vars) {
 }
 
 void ReadSamples(const Directory& directory, TTIFFVars& vars) {
-  constexpr uint32_t kSignedFormat = 2;
+  constexpr uint32_t kUnsignedFormat = 1;
   constexpr uint32_t kUndefinedFormat = 4;
   vars.SamplesPerPixel = ReadShort(directory, kTagSamplesPerPixel, 1);
   vars.BitsPerSample = ReadShort(directory, kTagBitsPerSample, 1);
   const std::vector<uint32_t> depths = directory.Integers(kTagBitsPerSample);
   vars.MixedDepths = std::ranges::adjacent_find(depths, std::not_equal_to()) != depths.end();
   const uint32_t format = directory.Integer(kTagSampleFormat);
-  vars.IntegerSamples = format <= kSignedFormat || format == kUndefinedFormat;
+  vars.UnsignedSamples = format <= kUnsignedFormat || format == kUndefinedFormat;
   vars.PlanarConfig = ReadShort(directory, kTagPlanarConfig, kPlanarChunky);
   vars.AlphaKind = ReadNumber(directory, kTagExtraSamples, 0);
 

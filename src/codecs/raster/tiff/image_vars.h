@@ -40,7 +40,7 @@ struct TTIFFVars {
   int SamplesPerPixel = 1;
   int BitsPerSample = 1;
   bool MixedDepths = false;
-  bool IntegerSamples = true;
+  bool UnsignedSamples = true;
   PhotometricCode Photometric = PhotometricCode::kRgb;
   CompressionCode Compression = CompressionCode::kNone;
   TiffCompressionKind CompressionKind = TiffCompressionKind::kNone;

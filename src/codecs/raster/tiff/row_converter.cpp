@@ -221,7 +221,7 @@ Kernel ChooseKernel(const TTIFFVars& vars, TKvPixelFormat format, TIOParamsVals&
 
 void RequireDecodable(const TTIFFVars& vars) {
   const int bits = vars.BitsPerSample;
-  Require(vars.IntegerSamples && bits > 0 && vars.SamplesPerPixel <= kMaxSamples,
+  Require(vars.UnsignedSamples && bits > 0 && vars.SamplesPerPixel <= kMaxSamples,
           "Unsupported TIFF samples");
   Require(!vars.IsPlanar() || (vars.Photometric == kRgb && bits == 8 && !vars.IsTiled()),
           "Unsupported TIFF planes");

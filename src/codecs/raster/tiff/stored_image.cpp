@@ -103,9 +103,13 @@ void StoredImage::ChooseSamples(const TIOParamsVals& params) {
 
 void StoredImage::ChooseColorSamples(const TIOParamsVals& params) {
   if (IsJpeg(compressionCode)) {
-    if (params.TiffJpegColorSpace == JpegColorSpaceKind::kGray) Use(kBlackIsZero, 1, 8);
-    if (params.TiffJpegColorSpace == JpegColorSpaceKind::kYCbCr) Use(kYCbCr, 3, 8);
-    if (params.TiffJpegColorSpace == JpegColorSpaceKind::kCmyk) Use(kSeparated, 4, 8);
+    const JpegColorSpaceKind space = params.TiffJpegColorSpace;
+    if (space == JpegColorSpaceKind::kGray) return Use(kBlackIsZero, 1, 8);
+    // Readers take all colours in the old style for YCbCr, whatever the tags say.
+    if (space == JpegColorSpaceKind::kYCbCr || compression == Kind::kOldJpeg) {
+      return Use(kYCbCr, 3, 8);
+    }
+    if (space == JpegColorSpaceKind::kCmyk) Use(kSeparated, 4, 8);
   } else if (AsksForOneSample(params)) {
     const int indexBits = std::min(params.BitsPerSample, 8);
     if (quantizer_.emplace(*pixels_, 1 << indexBits).GrayScale()) {

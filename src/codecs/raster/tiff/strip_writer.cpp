@@ -124,12 +124,20 @@ uint32_t FindStartOfScan(ConstByteSpan jpeg) {
   return static_cast<uint32_t>(reader.Position());
 }
 
+JpegColorSpaceKind JpegColorSpaceOf(PhotometricCode photometric) {
+  switch (photometric) {
+    case PhotometricCode::kBlackIsZero: return JpegColorSpaceKind::kGray;
+    case PhotometricCode::kYCbCr: return JpegColorSpaceKind::kYCbCr;
+    case PhotometricCode::kSeparated: return JpegColorSpaceKind::kCmyk;
+    default: return JpegColorSpaceKind::kRgb;
+  }
+}
+
 void WriteJpeg(DirectoryWriter& directory, const StoredImage& image, const TIOParamsVals& params,
                TKvProgressRecord& progress) {
   TIOParamsVals own;
   own.JpegQuality = params.TiffJpegQuality;
-  own.JpegColorSpace = image.photometric == PhotometricCode::kRgb ? JpegColorSpaceKind::kRgb
-                                                                  : params.TiffJpegColorSpace;
+  own.JpegColorSpace = JpegColorSpaceOf(image.photometric);
   TMemoryStream jpeg;
   EncodeJpeg(jpeg, image.Pixels(), own, progress, {.PlainInks = true});
   if (progress.Aborted()) throw EAbort();

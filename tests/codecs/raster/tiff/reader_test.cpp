@@ -115,7 +115,7 @@ TEST(TiffReader, AbortsOnImpossibleDirectories) {
 }
 
 TEST(TiffReader, SurvivesTruncation) {
-  for (const char* name : {"exact/black.-cg3fill-flsb2msb.tif", "exact/palette4.-clzw-r7.tif"}) {
+  for (const char* name : {"exact/black.-cg3fill-flsb2msb.tif", "close/palette4.-clzw-r7.tif"}) {
     EXPECT_TRUE(SurvivesTruncation(Read, Fixture(name))) << name;
   }
 }
