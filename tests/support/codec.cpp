@@ -1,5 +1,7 @@
 #include "support/codec.h"
 
+#include <cmath>
+
 #include "support/files.h"
 #include "support/paths.h"
 
