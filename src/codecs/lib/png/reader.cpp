@@ -98,9 +98,16 @@ class PngReader : PngHandles {
 
   void Supply(ByteSpan buffer) {
     if (reader_.ReadOrZero(buffer) < buffer.size()) throw EndOfFile();
+    if ((png_get_io_state(png_) & PNG_IO_CHUNK_HDR) != 0) CheckChunkHeader(buffer);
     // The library cannot use part of a block, so it must not ask for more than a cut file has left.
     png_set_compression_buffer_size(
         png_, static_cast<size_t>(std::clamp<int64_t>(reader_.Remaining(), 1, kPngBlockSize)));
+  }
+
+  // The library takes memory for the whole of any chunk but image data before it reads a byte.
+  void CheckChunkHeader(ConstByteSpan header) const {
+    ByteReader fields(header, ByteOrder::kBig);
+    if (fields.U32() > reader_.Remaining() && !fields.Match("IDAT")) throw EndOfFile();
   }
 
   bool IsPaletted() const { return colorType_ == PNG_COLOR_TYPE_PALETTE; }
