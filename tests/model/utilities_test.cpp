@@ -36,10 +36,10 @@ TEST(Utilities, BezierPointsBeginOneStepInAndEndOnTheLastPoint) {
 }
 
 TEST(Utilities, FitToBoxKeepsProportionsAndFillsOneSide) {
-  EXPECT_TRUE(FitToBox({400, 200}, {100, 100}) == Size(100, 50));
-  EXPECT_TRUE(FitToBox({1, 1000}, {10, 10}) == Size(1, 10));
-  EXPECT_TRUE(FitToBox({49, 49}, {595, 842}) == Size(595, 595));
-  EXPECT_TRUE(FitToBox({0, 5}, {10, 10}) == Size(0, 5));
+  EXPECT_TRUE(FitToBox({400, 200}, {100, 100}) == (Size{100, 50}));
+  EXPECT_TRUE(FitToBox({1, 1000}, {10, 10}) == (Size{1, 10}));
+  EXPECT_TRUE(FitToBox({49, 49}, {595, 842}) == (Size{595, 595}));
+  EXPECT_TRUE(FitToBox({0, 5}, {10, 10}) == (Size{0, 5}));
 }
 
 TEST(Utilities, ByteArrayKeepsOnlyWhatAStreamDelivers) {
