@@ -30,7 +30,7 @@ TEST(Params, TakesSizeAndResolutionOnlyFromAnOwner) {
 
   Engine engine;
   const TIOParamsVals params(&engine);
-  EXPECT_EQ(Size(params.Width, params.Height), (Size{7, 5}));
+  EXPECT_EQ((Size{params.Width, params.Height}), (Size{7, 5}));
   EXPECT_EQ(params.DpiY, 300);
   EXPECT_EQ(engine.DpiY(), 300);
   EXPECT_EQ(params.ExifYResolution, 0);
