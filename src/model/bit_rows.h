@@ -28,6 +28,10 @@ inline void SetRowBit(uint8_t* row, int x, bool value) {
 
 constexpr void ReverseBitsInByte(uint8_t& value) { value = BitReverseTable[value]; }
 
+constexpr void ReverseBitsInBytes(ByteSpan bytes) {
+  for (uint8_t& byte : bytes) ReverseBitsInByte(byte);
+}
+
 constexpr void ReverseBitsInDWord(uint32_t& value) {
   uint32_t reversed = 0;
   for (int i = 0; i < 4; ++i, value >>= 8) reversed = reversed << 8 | BitReverseTable[value & 0xFF];

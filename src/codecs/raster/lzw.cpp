@@ -237,7 +237,7 @@ void LzwEncoder::ClearTable() {
 
 void LzwEncoder::Flush() {
   const ByteSpan bytes = bits_.TakeBytes();
-  if (!dialect_.tiffStyle) std::for_each(bytes.begin(), bytes.end(), ReverseBitsInByte);
+  if (!dialect_.tiffStyle) ReverseBitsInBytes(bytes);
   dest_.WriteBuffer(bytes);
 }
 

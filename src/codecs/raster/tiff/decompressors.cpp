@@ -19,7 +19,7 @@ constexpr int kMaxPlausibleFaxWidth = 1 << 16;
 ConstByteSpan InBitOrder(ConstByteSpan bytes, FillOrder order, Bytes& storage) {
   if (order == FillOrder::kHighBitFirst) return bytes;
   storage.assign(bytes.begin(), bytes.end());
-  for (uint8_t& byte : storage) ReverseBitsInByte(byte);
+  ReverseBitsInBytes(storage);
   return storage;
 }
 

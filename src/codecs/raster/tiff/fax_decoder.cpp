@@ -113,7 +113,7 @@ FaxDecoder::FaxDecoder(ConstByteSpan data, int width, FaxCoding coding, FillOrde
       reference_(kFaxClosingChanges, width) {
   if (fillOrder != FillOrder::kLowBitFirst) return;
   reversed_.assign(data.begin(), data.end());
-  std::for_each(reversed_.begin(), reversed_.end(), ReverseBitsInByte);
+  ReverseBitsInBytes(reversed_);
   bits_ = BitReader(reversed_);
 }
 

@@ -120,9 +120,7 @@ void FaxEncoder::PutRun(int run, bool black) {
 
 void FaxEncoder::Flush() {
   const ByteSpan bytes = bits_.TakeBytes();
-  if (fillOrder_ == FillOrder::kLowBitFirst) {
-    std::for_each(bytes.begin(), bytes.end(), ReverseBitsInByte);
-  }
+  if (fillOrder_ == FillOrder::kLowBitFirst) ReverseBitsInBytes(bytes);
   dest_.WriteBuffer(bytes);
 }
 

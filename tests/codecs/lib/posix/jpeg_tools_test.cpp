@@ -45,8 +45,8 @@ TEST(JpegTools, ExifToolFindsTheMetadataAfterALoadAndASave) {
                  "-JFIF:XResolution -IFD0:YResolution -IFD0:ResolutionUnit -Photoshop:XResolution"),
             "203,200,2,203\n");
   EXPECT_EQ(RunTool("exiftool -b -ThumbnailImage " + Quoted(ScratchPath("tags.jpg")) +
-                    " | identify-im6 -format '%[fx:w*h]' -"),
-            "192");
+                    " | identify-im6 -format %wx%h -"),
+            "16x12");
 
   engine.Params.IptcInfo.Clear();
   engine.Params.IptcInfo.AddData(2, 90, AsBytes("Linz"));
