@@ -48,6 +48,17 @@ DeviceContext TBitmap::Canvas() {
   return section_ ? section_->Context() : nullptr;
 }
 
+bool TBitmap::CanExchangeSides() const {
+  const int64_t bits = VclPixelFormatToBitCount(format_);
+  return !section_ && size_.width * bits == rowLen_ * int64_t{8} &&
+         size_.height * bits == VclRowLen(size_.height, format_) * 8;
+}
+
+void TBitmap::ExchangeSides() {
+  std::swap(size_.width, size_.height);
+  rowLen_ = static_cast<int>(VclRowLen(size_.width, format_));
+}
+
 GlobalBlock TBitmap::ReleasePackedDib() {
   if (section_) {
     const ConstByteSpan drawn = AllRows();

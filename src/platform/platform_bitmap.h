@@ -74,6 +74,11 @@ class TBitmap {
   // A context that draws into the rows, or null where there is none. The first call moves the rows.
   DeviceContext Canvas();
 
+  // Exchanges width and height and leaves the bytes where they lie. That takes rows without padding
+  // either way, and a bitmap that has no canvas yet.
+  bool CanExchangeSides() const;
+  void ExchangeSides();
+
   // Gives up the rows as a packed bitmap whose header and colour table are still zero.
   GlobalBlock ReleasePackedDib();
 

@@ -1,5 +1,7 @@
 #include "proc/quarter_turn.h"
 
+#include <vector>
+
 #include "proc/flip.h"
 #include "proc/raw_pixel.h"
 
@@ -128,6 +130,66 @@ class QuarterTurner {
   int tileWidth_ = kBitTileWidth;
 };
 
+// Rearranges equal chunks, of which each place gets the one from sourceOf(place).
+template <class SourceOf>
+void PermuteChunks(uint8_t* chunks, ByteSpan spare, std::vector<bool>& placed, SourceOf sourceOf) {
+  const size_t length = spare.size();
+  for (size_t start = 0; start < placed.size(); ++start) {
+    if (placed[start]) continue;
+    std::memcpy(spare.data(), chunks + start * length, length);
+    size_t place = start;
+    for (size_t from = sourceOf(place); from != start; place = from, from = sourceOf(place)) {
+      std::memcpy(chunks + place * length, chunks + from * length, length);
+      placed[from] = true;
+    }
+    std::memcpy(chunks + place * length, spare.data(), length);
+  }
+}
+
+// Touching a second buffer for the first time can take far longer than the turn. So each strip of
+// rows is transposed where it lies, which makes it one chunk of every new row, and then the chunks
+// change places. Rows and strips count in the order of memory, from the bottom up.
+template <class Pixel>
+void TurnStripsInPlace(TBitmap& bitmap, int stripHeight, bool clockwise) {
+  const auto width = static_cast<size_t>(bitmap.Width());
+  const auto strips = static_cast<size_t>(bitmap.Height() / stripHeight);
+  const ptrdiff_t rowLen = bitmap.RowLen();
+  const ptrdiff_t chunkLen = stripHeight * sizeof(Pixel);
+  uint8_t* const bits = bitmap.ScanLine(bitmap.Height() - 1).data();
+  Bytes scratch(width * chunkLen);
+  std::vector<bool> placed(strips * width);
+
+  for (size_t i = 0; i < strips; ++i) {
+    uint8_t* const strip = bits + i * scratch.size();
+    const Size size{bitmap.Width(), stripHeight};
+    TransposePixels<Pixel>(
+        clockwise ? Tile{strip, rowLen, &scratch[scratch.size() - chunkLen], -chunkLen, size}
+                  : Tile{strip + scratch.size() - rowLen, -rowLen, scratch.data(), chunkLen, size});
+    std::memcpy(strip, scratch.data(), scratch.size());
+  }
+  PermuteChunks(bits, ByteSpan(scratch).first(chunkLen), placed, [&](size_t place) {
+    const size_t strip = clockwise ? place % strips : strips - 1 - place % strips;
+    return strip * width + place / strips;
+  });
+  bitmap.ExchangeSides();
+}
+
+// Possible for a platform bitmap whose height divides into strips that are worth moving, as that of
+// a camera's photograph does.
+bool TryTurnInPlace(TKvBitmap& bitmap, bool clockwise) {
+  constexpr int kMinStripHeight = 16;
+  constexpr int kMaxStripHeight = 128;
+  if (bitmap.GetLocation() != kvTBitmap || !bitmap.GetVclBitmap().CanExchangeSides()) return false;
+  int stripHeight = kMaxStripHeight;
+  while (bitmap.GetHeight() % stripHeight != 0) --stripHeight;
+  if (stripHeight < kMinStripHeight || bitmap.GetPixelFormat() == kv1g) return false;
+
+  WithRawPixel(bitmap.GetPixelFormat(), [&]<class Pixel>(Pixel) {
+    TurnStripsInPlace<Pixel>(bitmap.GetVclBitmap(), stripHeight, clockwise);
+  });
+  return true;
+}
+
 bool ExchangesSides(Turn turn) {
   return turn == Turn::kClockwise || turn == Turn::kCounterClockwise;
 }
@@ -152,6 +214,7 @@ TKvBitmap TurnedCopy(const TKvBitmap& source, Turn turn) {
 void TurnPixels(TKvBitmap& bitmap, Turn turn) {
   if (bitmap.IsEmpty()) return;
   if (ExchangesSides(turn)) {
+    if (TryTurnInPlace(bitmap, turn == Turn::kClockwise)) return;
     bitmap.TakePixels(TurnedCopy(bitmap, turn));
   } else if (turn == Turn::kHalf) {
     FlipPixels(bitmap, kvfdHorizontal);

@@ -71,6 +71,18 @@ TEST(Orientation, IsExactAcrossTilesAndPartialBytes) {
   ExpectAllOrientations({67, 70}, kv24RGB, kvFile);
 }
 
+TEST(Orientation, TurnsAPlatformBitmapWithoutPaddingWhereItLies) {
+  for (const TKvPixelFormat format : {kv8p, kv24RGB, kv32RGB}) {
+    for (const Size size : {Size{12, 16}, {8, 300}, {7, 300}}) {
+      ExpectAllOrientations(size, format, kvTBitmap);
+    }
+  }
+  TKvBitmap picture({8, 300}, kv24RGB, kvTBitmap);
+  const uint8_t* bottomRow = picture.GetScanline(299);
+  ApplyEXIFOrientation(picture, 6);
+  EXPECT_EQ(picture.GetScanline(7), bottomRow);
+}
+
 TEST(Rotation, EveryMultipleOf90IsAnExactTurn) {
   const std::pair<double, int> cases[] = {
       {90, 8},  {-270, 8}, {450, 8}, {-90, 6},      {270, 6},        {-180, 3},
