@@ -18,6 +18,15 @@ void SetDpiFromPixelsPerMetre(TIOParamsVals& params, int64_t x, int64_t y) {
   params.SetDpi(DpiOr(x, DefaultDpiX), DpiOr(y, DefaultDpiY));
 }
 
+void DescribeImage(TIOParamsVals& params, Size size, int bitsPerSample, int samplesPerPixel) {
+  params.Width = size.width;
+  params.Height = size.height;
+  params.BitsPerSample = bitsPerSample;
+  params.SamplesPerPixel = samplesPerPixel;
+  params.ColorMap.clear();
+  params.SetDpi(DefaultDpiX, DefaultDpiY);
+}
+
 int PixelsPerMetre(int dpi) { return std::max(Round(dpi / kCentimetresPerInch * 100), 0); }
 
 }  // namespace kovra

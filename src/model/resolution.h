@@ -8,6 +8,9 @@ namespace kovra {
 // A resolution that is missing or makes no sense becomes the default one.
 void SetDpiFromPixelsPerMetre(TIOParamsVals& params, int64_t x, int64_t y);
 
+// All that a file without a resolution or a palette says of its image.
+void DescribeImage(TIOParamsVals& params, Size size, int bitsPerSample, int samplesPerPixel);
+
 // 0, which files take for "unknown", when no 32-bit field could hold the result.
 int PixelsPerMetre(int dpi);
 
