@@ -1,0 +1,36 @@
+#include "io/image_io.h"
+#include "support/files.h"
+#include "support/paths.h"
+#include "support/posix/read_back.h"
+
+namespace kovra {
+namespace {
+
+TEST(Jpeg2000Tools, ReadBothFormsWithTheirOptions) {
+  const struct {
+    const char* name;
+    TKvPixelFormat format;
+    bool alpha;
+    int bits;
+  } kCases[] = {
+      {"a.jp2", kv24RGB, true, 8}, {"b.j2k", kv24RGB, false, 16}, {"c.jp2", kv1g, false, 8}};
+  for (const auto& c : kCases) {
+    TKvBitmap picture = TestPicture({61, 47}, c.format);
+    if (c.alpha) AddTestAlpha(picture);
+    TImageIO engine;
+    engine.AttachBitmap(&picture);
+    engine.Params.BitsPerSample = c.bits;
+    engine.Params.J2000ProgressionOrder = J2000ProgressionKind::kResolutionFirst;
+    const auto path = ScratchPath(c.name);
+    engine.SaveToFile(WideName(path));
+
+    RunTool("opj_decompress -i " + Quoted(path) + " -o " + Quoted(ScratchPath("theirs.png")));
+    const TKvBitmap theirs = ReadWithImageMagick(ScratchPath("theirs.png"));
+    EXPECT_TRUE(SameColors(theirs, picture)) << c.name;
+    EXPECT_TRUE(SameAlpha(theirs, picture)) << c.name;
+    EXPECT_NE(RunTool("opj_dump -i " + Quoted(path)).find("prg=0x1"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace kovra
