@@ -17,12 +17,19 @@ constexpr const BuiltInCodec* kCodecs[] = {
     // JPEG
     &kJpegCodec,
     // JPEG 2000
+    &kJp2Codec,
+    &kJ2kCodec,
     // PaintBrush
     // Targa
+    &kTgaCodec,
     // Portable and wireless bitmaps
+    &kPxmCodec,
+    &kWbmpCodec,
     // Headerless pixels
+    &kRawPixelsCodec,
     // Photoshop
     // Medical images
+    &kDicomCodec,
     // Cameras
     // Pages
     // Metafiles

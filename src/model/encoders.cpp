@@ -102,4 +102,20 @@ size_t PackBitsEncode(ConstByteSpan source, Bytes& dest) {
   return dest.size() - start;
 }
 
+PackBitsDecoded PackBitsDecode(ConstByteSpan source, ByteSpan dest) {
+  ByteReader runs(source);
+  ByteSpan rest = dest;
+  while (!rest.empty() && !runs.AtEnd()) {
+    const int code = runs.U8();
+    if (code < kPackBitsEnd) {
+      rest = rest.subspan(CopyBytes(rest, runs.TakeUpTo(code + 1)));
+    } else if (code > kPackBitsEnd && !runs.AtEnd()) {
+      const size_t count = std::min<size_t>(257 - code, rest.size());
+      std::fill_n(rest.data(), count, runs.U8());
+      rest = rest.subspan(count);
+    }
+  }
+  return {static_cast<size_t>(runs.Position()), dest.size() - rest.size()};
+}
+
 }  // namespace kovra

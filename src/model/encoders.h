@@ -27,4 +27,15 @@ inline constexpr uint8_t kPackBitsEnd = 128;
 // Appends the runs, followed by kPackBitsEnd. Returns the count of bytes appended.
 size_t PackBitsEncode(ConstByteSpan source, Bytes& dest);
 
+// How many bytes one byte of runs can become.
+inline constexpr double kPackBitsExpansion = 64;
+
+struct PackBitsDecoded {
+  size_t consumed;
+  size_t produced;
+};
+
+// Until either side ends. What the last run has beyond `dest` is dropped.
+PackBitsDecoded PackBitsDecode(ConstByteSpan source, ByteSpan dest);
+
 }  // namespace kovra

@@ -5,12 +5,11 @@
 #include "codecs/raster/tiff/jpeg_data.h"
 #include "codecs/raster/tiff/lzw.h"
 #include "model/bit_rows.h"
+#include "model/encoders.h"
 #include "model/size_gate.h"
 
 namespace kovra::tiff {
 namespace {
-
-constexpr double kPackBitsExpansion = 64;
 
 // Fax coding spends as little as one bit on a row of any width, so the width needs its own bound.
 constexpr int kMaxPlausibleFaxWidth = 1 << 16;
@@ -100,28 +99,12 @@ class PackBitsRows final : public ByteCodedRows {
       : ByteCodedRows(data, order), row_(rowBytes) {}
 
   ConstByteSpan NextRow() override {
-    constexpr size_t kNoOperation = 128;
-    ByteSpan rest = row_;
-    while (!rest.empty() && !data_.empty()) {
-      const size_t code = Take(1)[0];
-      if (code < kNoOperation) {
-        rest = rest.subspan(CopyBytes(rest, Take(code + 1)));
-      } else if (code > kNoOperation && !data_.empty()) {
-        const size_t count = std::min(257 - code, rest.size());
-        std::fill_n(rest.data(), count, Take(1)[0]);
-        rest = rest.subspan(count);
-      }
-    }
-    return {row_.data(), row_.size() - rest.size()};
+    const auto [consumed, produced] = PackBitsDecode(data_, row_);
+    data_ = data_.subspan(consumed);
+    return {row_.data(), produced};
   }
 
  private:
-  ConstByteSpan Take(size_t count) {
-    const ConstByteSpan taken = data_.first(std::min(count, data_.size()));
-    data_ = data_.subspan(taken.size());
-    return taken;
-  }
-
   Bytes row_;
 };
 

@@ -1,0 +1,207 @@
+#include "codecs/lib/dicom/data_set.h"
+#include "codecs/lib/dicom/dicom.h"
+#include "codecs/lib/dicom/levels.h"
+#include "codecs/lib/jpeg/jpeg.h"
+#include "codecs/lib/lossless_jpeg.h"
+#include "model/encoders.h"
+#include "model/size_gate.h"
+#include "platform/file_stream.h"
+#include "proc/fill.h"
+
+namespace kovra {
+namespace {
+
+// The samples of one frame, and where the bytes of each lie among them.
+struct Frame {
+  Frame(const TDICOMContext& image, int64_t available, double bytesPerByte, int sampleBytes)
+      : area(BufferLength(image.size.Area())), wide(sampleBytes == 2) {
+    const int pixelBytes = image.samplesPerPixel * sampleBytes;
+    RequirePlausibleSize(available, image.size, bytesPerByte / pixelBytes);
+    bytes.resize(BufferLength(image.size.Area() * pixelBytes));
+    pixelStep = pixelBytes;
+    channelStep = sampleBytes;
+  }
+
+  Bytes bytes;
+  size_t area;
+  bool wide;
+  size_t pixelStep = 0;
+  size_t channelStep = 0;
+  size_t lowByte = 0;
+  size_t highByte = 1;
+};
+
+Frame ReadPlainFrame(ByteReader& reader, const TDICOMContext& image) {
+  Require(!reader.AtEnd(), "The image has no pixels");
+  Frame frame(image, reader.Remaining(), 1, image.bitsAllocated / 8);
+  reader.ReadOrZero(frame.bytes);
+  if (image.planar) {
+    frame.pixelStep = frame.channelStep;
+    frame.channelStep *= frame.area;
+  }
+  if (frame.wide && image.order == ByteOrder::kBig) std::swap(frame.lowByte, frame.highByte);
+  return frame;
+}
+
+// Each byte of a pixel has a segment of its own, a sample's high byte first.
+Frame ReadRunLengthFrame(ConstByteSpan data, const TDICOMContext& image) {
+  Frame frame(image, std::ssize(data), kPackBitsExpansion, image.bitsAllocated / 8);
+  ByteReader header(data);
+  header.Skip(4);  // The number of segments.
+  for (size_t start = 0; start < frame.bytes.size(); start += frame.area) {
+    const size_t offset = header.U32();
+    Require(offset > 0, "A segment is missing");
+    PackBitsDecode(data.subspan(std::min(offset, data.size())),
+                   ByteSpan(frame.bytes).subspan(start, frame.area));
+  }
+  frame.pixelStep = 1;
+  frame.channelStep *= frame.area;
+  frame.lowByte = frame.wide ? frame.area : 0;
+  frame.highByte = 0;
+  return frame;
+}
+
+Frame ReadLosslessFrame(ConstByteSpan data, const TDICOMContext& image) {
+  const LosslessJpegFrame coded = LosslessJpegDecoder(data).Frame();
+  Require(coded.size == image.size && coded.components == image.samplesPerPixel,
+          "The frame is not the image that was declared");
+  const int sampleBytes = coded.precision == 8 ? 1 : 2;
+  Frame frame(image, std::ssize(data), kLosslessJpegDensity * sampleBytes, sampleBytes);
+  const ByteSpan bytes = frame.bytes;
+  Require(frame.wide ? DecodeLosslessJpeg(data, SpanOf<uint16_t>(bytes))
+                     : DecodeLosslessJpeg(data, bytes),
+          "The frame cannot be decoded");
+  return frame;
+}
+
+void StoreFrame(const Frame& frame, const TDICOMContext& image, TKvBitmap& bitmap,
+                TKvProgressRecord& progress) {
+  const bool deep = image.bitsStored > 8;
+  const int channels = image.samplesPerPixel;
+  bitmap.AllocateFresh(image.size, channels == 3 ? kv24RGB : deep ? kv16g : kv8g);
+
+  // Plain bytes are not stretched afterwards, so they are moved to the top here.
+  const int shift = image.coding == DicomCoding::kPlain && !deep ? 8 - image.bitsStored : 0;
+  RowProgress rows(progress, image.size.height);
+  size_t at = 0;
+  for (int y = 0; y < image.size.height; ++y) {
+    uint8_t* out = bitmap.GetScanline(y);
+    for (int x = 0; x < image.size.width; ++x, at += frame.pixelStep) {
+      for (int channel = channels - 1; channel >= 0; --channel) {
+        const uint8_t* sample = &frame.bytes[at + channel * frame.channelStep];
+        *out++ = static_cast<uint8_t>(sample[frame.lowByte] << shift);
+        if (deep) *out++ = frame.wide ? sample[frame.highByte] : 0;
+      }
+    }
+    rows.Next();
+  }
+}
+
+void ReadBaselineFrame(ConstByteSpan data, const TDICOMContext& image, TKvBitmap& bitmap,
+                       const TKvProgressRecord& progress) {
+  TKvMemStream stream(data);
+  TIOParamsVals ownParams;
+  TKvProgressRecord silent = progress.Silent();
+  DecodeJpeg(stream, bitmap, ownParams, silent, {.ParamsOnly = true});
+  Require(Size{ownParams.Width, ownParams.Height} == image.size,
+          "The frame is not the image that was declared");
+
+  stream.SetPosition(0);
+  DecodeJpeg(stream, bitmap, ownParams, silent,
+             {.ApplyICC = true, .ReadICC = true, .NativePixelFormat = true});
+  if (silent.Aborted()) throw EAbort();
+}
+
+void RequireSupported(const TDICOMContext& image) {
+  const bool plain = image.coding == DicomCoding::kPlain;
+  const bool baseline = image.coding == DicomCoding::kBaselineJpeg;
+  Require(image.hasPixelData, "The file has no pixel data");
+  Require(image.coding != DicomCoding::kUnsupported && image.encapsulated != plain,
+          "Unsupported transfer syntax");
+
+  const std::string& colors = image.photometric;
+  const bool gray =
+      image.samplesPerPixel == 1 && (colors.empty() || colors.starts_with("MONOCHROME"));
+  const bool rgb = image.samplesPerPixel == 3 && (colors.empty() || colors == "RGB" ||
+                                                  (baseline && colors.starts_with("YBR_FULL")));
+  Require(gray || rgb, "Unsupported photometric interpretation");
+  Require(baseline || ((image.bitsAllocated == 8 || image.bitsAllocated == 16) &&
+                       image.bitsStored <= (gray ? image.bitsAllocated : 8)),
+          "Unsupported sample size");
+}
+
+void ReadImage(ByteReader& reader, const TDICOMContext& image, TKvBitmap& bitmap,
+               TIOParamsVals& params, TKvProgressRecord& progress) {
+  RequireSupported(image);
+  const bool gray = image.samplesPerPixel == 1;
+  bool stretched = gray;
+  if (image.coding == DicomCoding::kPlain) {
+    StoreFrame(ReadPlainFrame(reader, image), image, bitmap, progress);
+    stretched = image.bitsStored > 8;
+  } else {
+    int frame = params.ImageIndex;
+    const Bytes data = ReadDicomFragments(reader, image, frame);
+    params.SetImageIndex(frame);
+    if (image.coding == DicomCoding::kBaselineJpeg) {
+      ReadBaselineFrame(data, image, bitmap, progress);
+    } else if (image.coding == DicomCoding::kLosslessJpeg) {
+      StoreFrame(ReadLosslessFrame(data, image), image, bitmap, progress);
+    } else {
+      StoreFrame(ReadRunLengthFrame(data, image), image, bitmap, progress);
+      stretched = true;
+    }
+  }
+  if (stretched) WindowAndStretch(bitmap, image);
+  if (image.photometric == "MONOCHROME1") InvertBitmapWords(bitmap);
+}
+
+void Describe(const TDICOMContext& image, TIOParamsVals& params) {
+  params.SetImageCount(image.frames);
+  if (!image.hasPixelData) return;
+  params.Width = image.size.width;
+  params.Height = image.size.height;
+  params.BitsPerSample = image.bitsStored;
+  params.SamplesPerPixel = image.samplesPerPixel;
+  params.ColorMap.clear();
+}
+
+}  // namespace
+
+bool DetectDICOM(TStream& stream) {
+  const PositionKeeper keeper(stream);
+  ByteReader reader(stream);
+  return SkipDicomPreamble(reader);
+}
+
+void DecodeDICOM(TStream& stream, TKvBitmap& bitmap, TIOParamsVals& params,
+                 TKvProgressRecord& progress, bool paramsOnly) {
+  AbortOnBadData(progress, [&] {
+    ByteReader reader(stream);
+    SkipDicomPreamble(reader);
+    const TDICOMContext image = ReadDicomDataSet(reader, params.DicomTags);
+    Describe(image, params);
+    if (paramsOnly) return;
+    if (bitmap.CanHold(kv16g)) return ReadImage(reader, image, bitmap, params, progress);
+
+    TKvBitmap native;
+    ReadImage(reader, image, native, params, progress);
+    native.SetPixelFormat(kv24RGB);
+    bitmap.TakeImage(std::move(native));
+  });
+}
+
+int DICOMFrameCountStream(TStream& stream) {
+  const PositionKeeper keeper(stream);
+  TKvBitmap none;
+  TIOParamsVals params;
+  LocalProgress progress;
+  DecodeDICOM(stream, none, params, progress, /*paramsOnly=*/true);
+  return progress.Aborted() ? 0 : params.ImageCount;
+}
+
+int DICOMFrameCount(const WideString& fileName) {
+  TKvWideFileStream stream(fileName);
+  return DICOMFrameCountStream(stream);
+}
+
+}  // namespace kovra
