@@ -79,12 +79,13 @@ class ElementReader {
   bool NamesItsVR() {
     const bool letters =
         std::ranges::all_of(reader_.PeekUpTo(2), [](int c) { return c >= 'A' && c <= 'Z'; });
-    if (!explicit_) explicit_ = letters;
-    return letters && *explicit_;
+    if (std::exchange(first_, false)) explicit_ = letters;
+    return letters && explicit_;
   }
 
   ByteReader& reader_;
-  std::optional<bool> explicit_;
+  bool first_ = true;
+  bool explicit_ = false;
 };
 
 void TakeTransferSyntax(std::string_view syntax, TDICOMContext& image) {
