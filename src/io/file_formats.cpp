@@ -5,6 +5,7 @@
 
 #include "io/built_in_codec.h"
 #include "model/lzw_hooks.h"
+#include "model/signatures.h"
 
 namespace kovra {
 namespace {
@@ -43,7 +44,7 @@ constexpr BuiltInFormat kBuiltInFormats[] = {
     {iifCameraRAW, "Camera RAW", "CRW;CR2;NEF;RAW;PEF;RAF;X3F;BAY;ORF;SRF;MRW;DCR;SR2", kRead},
     {iifPSD, "Photoshop PSD", "PSD", kBoth},
     // Dialogs offer to save these three, though the engine has no writer for them.
-    {iifKVV, "Vectorial objects", "KVV", kBoth},
+    {iifKVV, "Vectorial objects", kVectorObjectsExtension, kBoth},
     {iifLYR, "Layers", "LYR", kBoth},
     {iifALL, "Layers and objects", "ALL", kBoth},
 };

@@ -6,6 +6,9 @@
 namespace kovra {
 
 TImageView::TImageView() {
+  layers_.push_back(std::make_unique<TKvLayer>(this, TKvBitmap({}, kv24RGB, kvTBitmap)));
+  layers_[0]->BoxVisible = false;
+  layers_[0]->Locked = true;
   TKvView::SetDpi(DefaultDpiX, DefaultDpiY);
   selection_.Mask.Allocate(0, 0, 1);
 }
@@ -37,7 +40,8 @@ TImageProc& TImageView::GetProc() {
 }
 
 TBitmap* TImageView::GetBitmap() {
-  return legacyBitmap_ ? &GetKvBitmap()->GetVclBitmap() : nullptr;
+  TKvBitmap& bitmap = *GetKvBitmap();
+  return legacyBitmap_ && bitmap.GetLocation() == kvTBitmap ? &bitmap.GetVclBitmap() : nullptr;
 }
 
 void TImageView::RemoveAlphaChannel(bool merge) {
@@ -75,11 +79,11 @@ void TImageView::SetBackground(TColor color) {
 }
 
 void TImageView::SaveSelectionToStream(TStream& stream) {
-  WriteSelection(stream, selection_, CurrentLayerPosition());
+  WriteSelection(stream, selection_, GetCurrentLayer().Position());
 }
 
 bool TImageView::LoadSelectionFromStream(TStream& stream, SelectionFit fit) {
-  selection_ = ReadSelection(stream, fit, GetKvBitmap()->GetSize(), CurrentLayerPosition());
+  selection_ = ReadSelection(stream, fit, GetKvBitmap()->GetSize(), GetCurrentLayer().Position());
   Update();
   return true;
 }

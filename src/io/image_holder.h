@@ -1,9 +1,10 @@
-// The holder: an image with its selection, its IO engine and its processor. It has no window.
+// The holder: an image in layers with its selection, IO engine and processor. It has no window.
 #pragma once
 
 #include <memory>
 
 #include "io/image_io.h"
+#include "model/layer.h"
 #include "model/view.h"
 #include "proc/image_proc.h"
 
@@ -19,10 +20,10 @@ class TImageView : public TKvLayeredView {
   TImageIO& GetIO();
   TImageProc& GetProc();
 
-  // ---- The image
+  // ---- The image of the current layer
 
   TBitmap* GetBitmap() override;
-  TKvBitmap* GetKvBitmap() override { return &bitmap_; }
+  TKvBitmap* GetKvBitmap() override { return &GetCurrentLayer().Bitmap; }
   TKvBitmap* GetAlphaChannel() override { return GetKvBitmap()->GetAlphaChannel(); }
   bool HasAlphaChannel() override { return GetKvBitmap()->HasAlphaChannel(); }
   void RemoveAlphaChannel(bool merge) override;
@@ -40,7 +41,7 @@ class TImageView : public TKvLayeredView {
 
   void SetBackground(TColor color) override;
 
-  // ---- Selection and layers
+  // ---- The selection
 
   TKvSelection& Selection() override { return selection_; }
   std::span<const Point> GetSelectionPoints() const { return selection_.Points; }
@@ -48,9 +49,45 @@ class TImageView : public TKvLayeredView {
   void SaveSelectionToStream(TStream& stream) override;
   bool LoadSelectionFromStream(TStream& stream, SelectionFit fit) override;
 
-  int LayerCount() const override { return 1; }
-  int CurrentLayerIndex() const override { return 0; }
-  TKvBitmap& LayerBitmap(int) override { return bitmap_; }
+  // ---- Layers. There is always one, and layer 0 lies beneath the others.
+
+  int LayerCount() const override { return static_cast<int>(layers_.size()); }
+  const TKvLayerList& Layers() const { return layers_; }
+  TKvLayer& GetLayer(int index) override { return *layers_.at(index); }
+  int CurrentLayerIndex() const override { return currentLayerIndex_; }
+  TKvLayer& GetCurrentLayer() { return GetLayer(currentLayerIndex_); }
+
+  // From a layer that is not selectable it moves down. An index out of range is ignored.
+  virtual void SetCurrentLayer(int index);
+
+  // The new layer lies on top, is current and has the current layer's kind of storage. AddLayer
+  // gives it that layer's size and pixel format too, filled with the background.
+  int AddLayer();
+  TKvLayer& AddEmptyLayer();
+
+  // A mask goes with its layer. Nothing happens if no layer would be left.
+  void RemoveLayer(int index);
+
+  // Leaves layer 0, filled with the background.
+  void ClearLayers();
+
+  // Catches up with changes made to the platform bitmap directly, and sets the extent below.
+  void SyncLayers();
+
+  // Draws all layers into `destination`, which becomes kv24RGB and as large as they reach. What it
+  // held stays beneath them.
+  void MergeLayersTo(TKvBitmap& destination);
+
+  // A failure also sets the engine's Aborting. The last layer of the file becomes current.
+  bool LoadLayersFromFile(const WideString& fileName);
+  bool LoadLayersFromStream(TStream& stream);
+
+  int LayersExtentWidth = 0;
+  int LayersExtentHeight = 0;
+
+  // How layers are drawn.
+  bool EnableAlphaChannel = true;
+  TResampleFilter ZoomFilter = rfNone;
 
   // ---- Updates and events
 
@@ -70,9 +107,12 @@ class TImageView : public TKvLayeredView {
   TNotifyEvent OnImageChange;
 
  private:
-  Point CurrentLayerPosition() const { return {}; }
+  TKvLayer& AppendLayer(TKvBitmap bitmap);
+  void KeepOnlyFirstLayer();
+  void SwitchToLayer(int index);
 
-  TKvBitmap bitmap_{{}, kv24RGB, kvTBitmap};
+  TKvLayerList layers_;
+  int currentLayerIndex_ = 0;
   bool legacyBitmap_ = true;
   TKvSelection selection_;
   int lockUpdateCount_ = 0;

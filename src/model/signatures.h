@@ -6,5 +6,9 @@
 namespace kovra {
 
 inline constexpr std::string_view kRawBitmapSignature = "TKVBITMAPRAW";
+inline constexpr std::string_view kLayersSignature = "KOVRAIMLAYERS";
+inline constexpr std::string_view kVectorObjectsSignature = "KVV";
+
+inline constexpr char kVectorObjectsExtension[] = "KVV";
 
 }  // namespace kovra

@@ -10,6 +10,8 @@
 
 namespace kovra {
 
+class TKvLayer;
+
 using TKvBitmapChangeEvent = std::function<void(void* sender, bool destroying)>;
 
 class TKvView {
@@ -81,7 +83,7 @@ class TKvLayeredView : public TKvView {
 
   virtual int LayerCount() const = 0;
   virtual int CurrentLayerIndex() const = 0;
-  virtual TKvBitmap& LayerBitmap(int index) = 0;
+  virtual TKvLayer& GetLayer(int index) = 0;
 };
 
 }  // namespace kovra

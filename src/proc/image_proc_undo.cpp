@@ -1,3 +1,4 @@
+#include "model/layer.h"
 #include "platform/stream.h"
 #include "proc/image_proc.h"
 
@@ -8,6 +9,27 @@ constexpr int kNoLayer = -1;
 
 bool IsWorthSaving(const TKvBitmap& image) {
   return image.GetWidth() >= 2 && image.GetHeight() >= 2;
+}
+
+Bytes LayerRecords(TKvLayeredView& view) {
+  TMemoryStream records;
+  for (int i = 0; i < view.LayerCount(); ++i) view.GetLayer(i).SaveToStream(records);
+  return records.Release();
+}
+
+// Layers may have moved since, and the record of one that is gone is passed over.
+void RestoreLayers(TKvLayeredView& view, ConstByteSpan saved) {
+  TKvMemStream records(saved);
+  for (TKvLayer recorded; records.Remaining() > 0;) {
+    const int64_t start = records.Position();
+    recorded.LoadFromStream(records);
+    for (int i = 0; i < view.LayerCount(); ++i) {
+      if (!SameGUID(view.GetLayer(i).GUID, recorded.GUID)) continue;
+      records.SetPosition(start);
+      view.GetLayer(i).LoadFromStream(records);
+    }
+  }
+  view.Update();
 }
 
 }  // namespace
@@ -33,6 +55,8 @@ bool TImageProc::SaveOn(UndoStack& stack, TKvUndoSource source, std::string capt
     TMemoryStream stream;
     LayeredView()->SaveSelectionToStream(stream);
     stack.Push({source, stream.Release(), std::move(caption)}, UndoLimit);
+  } else if (source == kvuLayer && LayeredView() != nullptr) {
+    stack.Push({source, LayerRecords(*LayeredView()), std::move(caption)}, UndoLimit);
   }
   return true;
 }
@@ -43,13 +67,15 @@ void TImageProc::Restore(const UndoEntry& entry) {
     const auto& snapshot = std::get<TKvBitmap>(entry.content);
     TKvBitmap& target =
         view != nullptr && snapshot.UndoLayerIndex != kNoLayer
-            ? view->LayerBitmap(std::min(snapshot.UndoLayerIndex, view->LayerCount() - 1))
+            ? view->GetLayer(std::min(snapshot.UndoLayerIndex, view->LayerCount() - 1)).Bitmap
             : *WorkBitmap();
     target.Assign(snapshot);
     Update();
   } else if (entry.source == kvuSelection && view != nullptr) {
     TKvMemStream stream(std::get<Bytes>(entry.content));
     view->LoadSelectionFromStream(stream, SelectionFit::kMoveInside);
+  } else if (entry.source == kvuLayer && view != nullptr) {
+    RestoreLayers(*view, std::get<Bytes>(entry.content));
   }
 }
 

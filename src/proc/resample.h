@@ -3,26 +3,9 @@
 
 #include "model/bitmap.h"
 #include "model/progress.h"
+#include "model/resample_filter.h"
 
 namespace kovra {
-
-enum class TResampleFilter : uint8_t {
-  rfNone,
-  rfTriangle,
-  rfHermite,
-  rfBell,
-  rfBSpline,
-  rfLanczos3,
-  rfMitchell,
-  rfNearest,
-  rfLinear,
-  rfFastLinear,
-  rfBilinear,
-  rfBicubic,
-  rfProjectBW,  // To one bit; black wins, so thin black lines survive shrinking.
-  rfProjectWB,  // White wins.
-};
-using enum TResampleFilter;
 
 constexpr bool IsKernelFilter(TResampleFilter filter) {
   return filter >= rfTriangle && filter <= rfLinear;

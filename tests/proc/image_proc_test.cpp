@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "model/layer.h"
 #include "support/images.h"
 
 namespace kovra {
@@ -16,7 +17,7 @@ class TestView : public TKvLayeredView {
  public:
   TestView() { selection.Mask.Allocate(kSize.width, kSize.height, 1); }
 
-  TKvBitmap* GetKvBitmap() override { return &layers[current]; }
+  TKvBitmap* GetKvBitmap() override { return &layers[current].Bitmap; }
   TKvBitmap* GetAlphaChannel() override { return nullptr; }
   bool HasAlphaChannel() override { return false; }
   void RemoveAlphaChannel(bool) override {}
@@ -35,9 +36,10 @@ class TestView : public TKvLayeredView {
   }
   int LayerCount() const override { return 2; }
   int CurrentLayerIndex() const override { return current; }
-  TKvBitmap& LayerBitmap(int index) override { return layers[index]; }
+  TKvLayer& GetLayer(int index) override { return layers[index]; }
 
-  std::array<TKvBitmap, 2> layers = {TestPicture(kSize), TestPicture(kSize, kv8g)};
+  std::array<TKvLayer, 2> layers = {TKvLayer(this, TestPicture(kSize)),
+                                    TKvLayer(this, TestPicture(kSize, kv8g))};
   int current = 0;
   TKvSelection selection;
   int changes = 0;
@@ -58,7 +60,7 @@ class Processor : public testing::Test {
   }
 
   TestView view;
-  TKvBitmap& image = view.layers[0];
+  TKvBitmap& image = view.layers[0].Bitmap;
   TImageProc proc;
   std::vector<std::string> events;
 };
@@ -166,8 +168,8 @@ TEST_F(Processor, UndoesInTheLayerThatWasChanged) {
   view.current = 1;
   view.CallBitmapChangeHandlers();
   proc.Undo(false);
-  EXPECT_TRUE(SameBitmapContent(view.layers[0], TestPicture(kSize)));
-  EXPECT_TRUE(SameBitmapContent(view.layers[1], TestPicture(kSize, kv8g)));
+  EXPECT_TRUE(SameBitmapContent(view.layers[0].Bitmap, TestPicture(kSize)));
+  EXPECT_TRUE(SameBitmapContent(view.layers[1].Bitmap, TestPicture(kSize, kv8g)));
 }
 
 TEST_F(Processor, TurnsThePlatformBitmapOfAPictureControlAndBack) {
