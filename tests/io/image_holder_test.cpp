@@ -19,9 +19,9 @@ TEST(ImageHolder, StartsEmptyAtTheDefaultResolution) {
 }
 
 TEST(ImageHolder, KeepsItsImageWhenItsStorageChanges) {
+  int changes = 0;
   TImageHolder holder;
   holder.GetKvBitmap()->Assign(TestPicture({9, 7}));
-  int changes = 0;
   holder.RegisterBitmapChangeHandler([&](void*, bool destroying) { changes += !destroying; });
 
   holder.SetLegacyBitmap(true);
