@@ -28,12 +28,16 @@ constexpr const BuiltInCodec* kCodecs[] = {
     // Headerless pixels
     &kRawPixelsCodec,
     // Photoshop
+    &kPsdCodec,
     // Medical images
     &kDicomCodec,
     // Cameras
     // Pages
     // Metafiles
     // Layers and objects
+    &kKvvCodec,
+    &kLyrCodec,
+    &kAllCodec,
     // None
     &kNoCodec,
 };

@@ -102,6 +102,36 @@ size_t PackBitsEncode(ConstByteSpan source, Bytes& dest) {
   return dest.size() - start;
 }
 
+// Runs shorter than four bytes save nothing once they split a literal, so they join it.
+void PackRow(ConstByteSpan row, Bytes& packed) {
+  constexpr size_t kMaxCount = 128;
+  constexpr size_t kMinRun = 4;
+  packed.clear();
+  size_t literalStart = 0;
+  const auto flushLiteral = [&](size_t end) {
+    while (literalStart < end) {
+      const size_t count = std::min(end - literalStart, kMaxCount);
+      packed.push_back(static_cast<uint8_t>(count - 1));
+      packed.insert(packed.end(), &row[literalStart], &row[literalStart] + count);
+      literalStart += count;
+    }
+  };
+  for (size_t i = 0; i + kMinRun <= row.size();) {
+    // Four equal bytes read the same when they are turned by one.
+    const uint32_t four = Load<uint32_t>(&row[i]);
+    if (four != std::rotl(four, 8)) {
+      ++i;
+      continue;
+    }
+    size_t run = kMinRun;
+    while (run < kMaxCount && i + run < row.size() && row[i + run] == row[i]) ++run;
+    flushLiteral(i);
+    packed.insert(packed.end(), {static_cast<uint8_t>(1 - run), row[i]});
+    literalStart = i += run;
+  }
+  flushLiteral(row.size());
+}
+
 PackBitsDecoded PackBitsDecode(ConstByteSpan source, ByteSpan dest) {
   ByteReader runs(source);
   ByteSpan rest = dest;

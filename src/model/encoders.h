@@ -27,6 +27,9 @@ inline constexpr uint8_t kPackBitsEnd = 128;
 // Appends the runs, followed by kPackBitsEnd. Returns the count of bytes appended.
 size_t PackBitsEncode(ConstByteSpan source, Bytes& dest);
 
+// The form that TIFF and PSD files have, without an end mark. Replaces what `packed` holds.
+void PackRow(ConstByteSpan row, Bytes& packed);
+
 // How many bytes one byte of runs can become.
 inline constexpr double kPackBitsExpansion = 64;
 

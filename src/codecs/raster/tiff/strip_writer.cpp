@@ -4,36 +4,12 @@
 #include "codecs/lib/zlib_streams.h"
 #include "codecs/raster/tiff/jpeg_data.h"
 #include "codecs/raster/tiff/lzw.h"
+#include "model/encoders.h"
 
 namespace kovra::tiff {
 namespace {
 
 constexpr int64_t kStripSize = 512 << 10;
-
-// Runs shorter than four bytes save nothing once they split a literal, so they join it.
-void PackRow(ConstByteSpan row, Bytes& packed) {
-  constexpr size_t kMaxCount = 128;
-  constexpr size_t kMinRun = 4;
-  packed.clear();
-  size_t literalStart = 0;
-  const auto flushLiteral = [&](size_t end) {
-    while (literalStart < end) {
-      const size_t count = std::min(end - literalStart, kMaxCount);
-      packed.push_back(static_cast<uint8_t>(count - 1));
-      packed.insert(packed.end(), &row[literalStart], &row[literalStart] + count);
-      literalStart += count;
-    }
-  };
-  for (size_t i = 0, run = 0; i < row.size(); i += run) {
-    run = 1;
-    while (run < kMaxCount && i + run < row.size() && row[i + run] == row[i]) ++run;
-    if (run < kMinRun) continue;
-    flushLiteral(i);
-    packed.insert(packed.end(), {static_cast<uint8_t>(1 - run), row[i]});
-    literalStart = i + run;
-  }
-  flushLiteral(row.size());
-}
 
 ZCompressionLevel ZipLevel(const TIOParamsVals& params) {
   if (params.TiffZipCompression == 0) return ZCompressionLevel::kFastest;

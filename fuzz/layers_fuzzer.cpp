@@ -1,0 +1,19 @@
+// Loads a layers file, and takes the road on which a host's save draws and writes its layers.
+#include "io/image_holder.h"
+#include "io/layers_file.h"
+#include "proc/layer_drawing.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace kovra;
+  constexpr int64_t kMaxPixels = 100'000;
+  TKvMemStream stream({data, size});
+  DetectALL(stream);
+  TImageHolder holder;
+  if (!holder.LoadLayersFromStream(stream)) return 0;
+
+  int64_t pixels = MergedExtent(holder.Layers()).Area();
+  for (const auto& layer : holder.Layers()) pixels = std::max(pixels, layer->ShownSize().Area());
+  TMemoryStream saved;
+  if (pixels <= kMaxPixels) holder.GetIO().SaveToStreamPSD(saved);
+  return 0;
+}

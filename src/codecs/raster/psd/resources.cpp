@@ -1,0 +1,156 @@
+#include "codecs/raster/psd/resources.h"
+
+#include "codecs/lib/jpeg/jpeg.h"
+#include "model/byte_reader.h"
+#include "model/rgb_rows.h"
+
+namespace kovra::psd {
+namespace {
+
+enum class ResourceId : uint16_t {
+  kResolution = 1005,
+  kIptc = 1028,
+  kThumbnail = 1036,
+  kIccProfile = 1039,
+  kTransparentIndex = 1047,
+  kXmp = 1060,
+};
+
+constexpr size_t kVerticalResolutionOffset = 8;
+constexpr size_t kThumbnailHeaderSize = 28;
+constexpr uint8_t kWrittenTransparentIndex = 255;
+
+struct Block {
+  ResourceId id;
+  ConstByteSpan data;
+};
+
+std::optional<Block> NextBlock(ByteReader& reader) {
+  constexpr int kShortestHeader = 12;
+  reader.SkipUpTo(reader.Position() % 2);
+  if (reader.Remaining() < kShortestHeader || !reader.Match(kBlockSignature)) return {};
+  const ResourceId id{reader.U16()};
+  reader.SkipUpTo(reader.U8() | 1);  // The name is even together with its length byte.
+  const int64_t size = reader.Remaining() >= 4 ? reader.U32() : 0;
+  if (size == 0 || size > reader.Remaining()) return {};
+  return Block{id, reader.Take(size)};
+}
+
+// Zero beyond the data.
+int WordAt(ConstByteSpan data, size_t offset) {
+  return offset + 2 <= data.size() ? Load<uint16_t>(&data[offset], ByteOrder::kBig) : 0;
+}
+
+bool ReadThumbnail(ConstByteSpan data, TIOParamsVals& params) {
+  if (data.size() <= kThumbnailHeaderSize) return false;
+  TKvMemStream jpeg(data.subspan(kThumbnailHeaderSize));
+  TKvBitmap thumbnail;
+  TIOParamsVals ownParams;
+  LocalProgress progress;
+  DecodeJpeg(jpeg, thumbnail, ownParams, progress);
+  if (progress.Aborted()) return false;
+  params.ExifThumbnail = std::move(thumbnail);
+  return true;
+}
+
+Bytes ResolutionData(const TIOParamsVals& params) {
+  constexpr int kInches = 1;
+  ByteWriter data(ByteOrder::kBig);
+  for (const int dpi : {params.DpiX, params.DpiY}) {
+    data.U16(std::clamp(dpi, 0, INT16_MAX)).U16(0).U16(kInches).U16(kInches);
+  }
+  return data.Release();
+}
+
+// Whether the index is used, and only by pixels that are transparent.
+bool IsTransparentIndex(const TKvBitmap& bitmap, uint8_t index) {
+  if (bitmap.GetPixelFormat() != kv8p || !bitmap.HasAlphaChannel()) return false;
+  bool used = false;
+  for (int y = 0; y < bitmap.GetHeight(); ++y) {
+    const uint8_t* alpha = bitmap.AlphaChannel()->GetScanline(y);
+    for (const uint8_t pixel : bitmap.Pixels<uint8_t>(y)) {
+      if (*alpha++ != 0 && pixel == index) return false;
+      used |= pixel == index;
+    }
+  }
+  return used;
+}
+
+// The profile of a file that was read as colours may still describe inks or grays.
+bool DescribesAnotherMode(ConstByteSpan profile, ColorMode mode) {
+  constexpr size_t kColorSpaceOffset = 16;
+  constexpr std::pair<std::string_view, ColorMode> kSpaces[] = {{"GRAY", ColorMode::kGray},
+                                                                {"RGB ", ColorMode::kRgb},
+                                                                {"CMYK", ColorMode::kCmyk},
+                                                                {"Lab ", ColorMode::kLab}};
+  const std::string_view space =
+      AsText(profile).substr(std::min(kColorSpaceOffset, profile.size()), 4);
+  for (const auto& [name, described] : kSpaces) {
+    if (space == name) return described != (mode == ColorMode::kIndexed ? ColorMode::kRgb : mode);
+  }
+  return false;
+}
+
+// Empty when the picture does not encode.
+Bytes ThumbnailData(const TKvBitmap& thumbnail) {
+  constexpr int kJpegFormat = 1;
+  TMemoryStream jpeg;
+  TIOParamsVals ownParams;
+  LocalProgress progress;
+  EncodeJpeg(jpeg, *BitmapAs(thumbnail, kv24RGB), ownParams, progress);
+  if (progress.Aborted()) return {};
+
+  const Size size = thumbnail.GetSize();
+  ByteWriter data(ByteOrder::kBig);
+  data.U32(kJpegFormat).U32(size.width).U32(size.height).U32(size.width * 3).U32(size.Area() * 3);
+  return data.U32(jpeg.Size()).U16(24).U16(1).Append(jpeg.Memory()).Release();
+}
+
+}  // namespace
+
+Resources ReadResources(ConstByteSpan section, TIOParamsVals& params) {
+  Resources resources;
+  ConstByteSpan thumbnail;
+  ByteReader reader(section, ByteOrder::kBig);
+  while (const std::optional<Block> block = NextBlock(reader)) {
+    const ConstByteSpan data = block->data;
+    switch (block->id) {
+      case ResourceId::kResolution:
+        params.SetDpi(WordAt(data, 0), WordAt(data, kVerticalResolutionOffset));
+        break;
+      case ResourceId::kIptc: params.IptcInfo.LoadFromBuffer(data); break;
+      case ResourceId::kThumbnail: thumbnail = data; break;
+      case ResourceId::kIccProfile: params.GetInputICC().LoadFromBuffer(data); break;
+      case ResourceId::kTransparentIndex: resources.transparentIndex = WordAt(data, 0); break;
+      case ResourceId::kXmp:
+        params.XmpInfo = AsText(data).substr(0, AsText(data).find_last_not_of('\0') + 1);
+        break;
+    }
+  }
+  resources.hasThumbnail = ReadThumbnail(thumbnail, params);
+  return resources;
+}
+
+Bytes BuildResources(const TKvBitmap& merged, ColorMode mode, const TIOParamsVals& params) {
+  ByteWriter section(ByteOrder::kBig);
+  const auto add = [&](ResourceId id, ConstByteSpan data) {
+    if (data.empty()) return;
+    section.Text(kBlockSignature).U16(static_cast<int>(id)).Zeros(2);
+    section.U32(std::ssize(data)).Append(data).PadTo(2);
+  };
+  add(ResourceId::kResolution, ResolutionData(params));
+  if (IsTransparentIndex(merged, kWrittenTransparentIndex)) {
+    add(ResourceId::kTransparentIndex, Bytes{0, kWrittenTransparentIndex});
+  }
+  add(ResourceId::kIptc, params.IptcInfo.SaveToBuffer(IptcFraming::kBare));
+  if (params.InputICC && !DescribesAnotherMode(params.InputICC->Data(), mode)) {
+    add(ResourceId::kIccProfile, params.InputICC->Data());
+  }
+  if (params.ExifThumbnail && !params.ExifThumbnail->IsEmpty()) {
+    add(ResourceId::kThumbnail, ThumbnailData(*params.ExifThumbnail));
+  }
+  if (!params.XmpInfo.empty()) add(ResourceId::kXmp, AsBytes(params.XmpInfo + '\0'));
+  return section.Release();
+}
+
+}  // namespace kovra::psd

@@ -1,0 +1,187 @@
+#include "io/layers_file.h"
+
+#include "codecs/lib/png/png.h"
+#include "codecs/lib/zlib_streams.h"
+#include "io/detection.h"
+#include "model/byte_writer.h"
+#include "model/signatures.h"
+#include "support/codec.h"
+#include "support/files.h"
+#include "support/host.h"
+#include "support/layers.h"
+#include "support/paths.h"
+
+namespace kovra {
+namespace {
+
+constexpr int kRaw = -1;
+constexpr int kPng = static_cast<int>(iifPNG);
+constexpr size_t kCountOffset = 21;
+
+struct FileLayer {
+  Bytes image;
+  LayerSettings settings;
+};
+
+void AppendDescription(ByteWriter& file, int version, const LayerSettings& s) {
+  file.U8(s.Visible).U8(s.BoxVisible).U32(s.Transparency).U32(s.PosX).U32(s.PosY).U8(s.Cropped);
+  file.U8(s.Locked).U8(s.Magnify).F64(s.MagnifyRate).U8(static_cast<int>(s.MagnifyShape));
+  if (version >= 3) file.U8(static_cast<int>(s.MagnifySource));
+  file.U8(static_cast<int>(s.BlendOperation)).U32(s.Width).U32(s.Height);
+  if (version >= 3) {
+    file.U8(static_cast<int>(s.ResampleFilter)).U8(s.UseResampleFilter);
+    file.U32(s.Name.size()).Text(s.Name).U32(s.UserData.size()).Append(s.UserData).U8(s.IsMask);
+  }
+  if (version >= 4) file.U8(s.Selectable);
+  if (version >= 6) file.U8(s.DimOutsideWhenCurrent);
+}
+
+// The images come in reverse order, so that only their positions can find them.
+Bytes LayersFile(int version, int format, const std::vector<FileLayer>& layers) {
+  ByteWriter file;
+  file.Text(kLayersSignature).U32(version).U32(format).U32(layers.size());
+  std::vector<size_t> positionFields;
+  for (const FileLayer& layer : layers) {
+    AppendDescription(file, version, layer.settings);
+    positionFields.push_back(file.Size());
+    file.Zeros(8);
+  }
+  for (size_t i = layers.size(); i-- > 0;) {
+    file.PatchU32(positionFields[i], file.Size());
+    file.Append(layers[i].image);
+  }
+  return file.Release();
+}
+
+Bytes Png(const TKvBitmap& picture) {
+  return Encoded(EncodePNG, picture, WithSamples(8, picture.GetChannelCount())).file;
+}
+
+Bytes DeflatedRaw(const TKvBitmap& picture) {
+  ByteWriter record;
+  record.Text(kRawBitmapSignature).U32(0).U32(0).U32(picture.GetWidth()).U32(picture.GetHeight());
+  record.U8(static_cast<int>(picture.GetPixelFormat())).Zeros(42).U32(32);
+  for (int y = 0; y < picture.GetHeight(); ++y) record.Append(picture.Row(y));
+  TMemoryStream deflated;
+  TZCompressionStream(deflated, ZCompressionLevel::kDefault).WriteBuffer(record.U8(0).Data());
+  return ByteWriter().U32(deflated.Size()).Append(deflated.Memory()).Release();
+}
+
+TKvImageFormat Detected(ConstByteSpan file) {
+  TKvMemStream stream(file);
+  return DetectStreamFormat(stream);
+}
+
+TEST(LayersFile, LoadsTheFieldsOfEveryVersion) {
+  const TKvBitmap ground = TestPicture({9, 7});
+  const TKvBitmap gray = TestPicture({4, 3}, kv8g);
+  const LayerSettings upper{.Name = "Upper",
+                            .UserData = {1, 2, 3},
+                            .PosX = -2,
+                            .Height = 6,
+                            .Transparency = 99,
+                            .BlendOperation = TKvBlendOperation::kScreen,
+                            .IsMask = true,
+                            .ResampleFilter = rfBell,
+                            .MagnifyRate = 1.5,
+                            .Selectable = false,
+                            .DimOutsideWhenCurrent = true};
+  int finished = 0;
+  TImageHolder holder;
+  holder.SetOnFinishWork([&](void*) { ++finished; });
+  for (int version = 1; version <= 7; ++version) {
+    for (const auto store : {Png, DeflatedRaw}) {
+      SCOPED_TRACE(version);
+      finished = 0;
+      holder.GetIO().LoadFromBuffer(
+          LayersFile(version, store == Png ? kPng : kRaw, {{store(ground)}, {store(gray), upper}}));
+      ASSERT_FALSE(holder.GetIO().Aborting);
+      ASSERT_EQ(holder.LayerCount(), 2);
+      EXPECT_EQ(finished, 1);
+      EXPECT_EQ(holder.GetIO().Params.FileType, iifLYR);
+      EXPECT_EQ(holder.GetIO().Params.Width, 9);
+      EXPECT_FALSE(holder.GetIO().NativePixelFormat());
+      EXPECT_TRUE(SameColors(holder.GetLayer(0).Bitmap, ground));
+
+      const TKvLayer& layer = holder.GetLayer(1);
+      EXPECT_TRUE(SameColors(layer.Bitmap, gray));
+      EXPECT_EQ(layer.Position(), (Point{-2, 0}));
+      EXPECT_EQ(layer.ShownSize(), (Size{4, 6}));
+      EXPECT_EQ(layer.Transparency, 99);
+      EXPECT_EQ(layer.BlendOperation, upper.BlendOperation);
+      EXPECT_EQ(layer.MagnifyRate, 1.5);
+      EXPECT_EQ(layer.Name == upper.Name && layer.UserData == upper.UserData && layer.IsMask &&
+                    layer.ResampleFilter == rfBell && layer.Bitmap.GetPixelFormat() == kv8g,
+                version >= 3);
+      EXPECT_EQ(layer.Selectable, version < 4);
+      EXPECT_EQ(layer.DimOutsideWhenCurrent, version >= 6);
+    }
+  }
+}
+
+TEST(LayersFile, FailsWhenItIsDamagedOrHostile) {
+  const Bytes png = Png(TestPicture({9, 7}));
+  const Bytes good = LayersFile(6, kPng, {{png}});
+  const auto changed = [&](size_t offset, uint32_t value) {
+    Bytes file = good;
+    Store<uint32_t>(&file[offset], value);
+    return file;
+  };
+  const size_t positionField = good.size() - png.size() - 8;
+  const auto containingItself = [&](int format) {
+    Bytes file = LayersFile(6, format, {{png}});
+    Store<uint32_t>(&file[positionField], 0);
+    return file;
+  };
+  const Bytes kFiles[] = {changed(0, 0),
+                          changed(kCountOffset, 0),
+                          changed(kCountOffset, INT32_MAX),
+                          changed(positionField + 4, 1),
+                          LayersFile(0, kPng, {{png}}),
+                          LayersFile(6, kRaw, {{png}}),
+                          LayersFile(6, 99, {{png}}),
+                          LayersFile(6, kPng, {{Bytes(40)}, {png}}),
+                          containingItself(static_cast<int>(iifLYR)),
+                          containingItself(static_cast<int>(iifUnknown)),
+                          LayersFile(6, kPng, {{png}, {png, {.PosX = 90000, .PosY = 90000}}}),
+                          LayersFile(6, kPng, {{png, {.Width = INT32_MAX, .Height = INT32_MAX}}})};
+  for (const Bytes& file : kFiles) {
+    TImageHolder holder;
+    holder.GetIO().LoadFromBuffer(file, iifLYR);
+    EXPECT_TRUE(holder.GetIO().Aborting) << &file - kFiles;
+  }
+}
+
+TEST(LayersFile, IsToldFromFilesWithObjectsWhichDoNotLoad) {
+  const Bytes layers = LayersFile(6, kPng, {{Png(TestPicture({2, 2}))}});
+  const auto objects = [](char version) {
+    return ByteWriter().Text(kVectorObjectsSignature).U8(version).Release();
+  };
+  const auto both = [&](size_t offset) {
+    return ByteWriter().U32(offset).Append(layers).Append(objects('1')).Release();
+  };
+  EXPECT_EQ(Detected(objects('N')), iifKVV);
+  EXPECT_EQ(Detected(objects('O')), iifUnknown);
+  EXPECT_EQ(Detected(both(4 + layers.size())), iifALL);
+  EXPECT_EQ(Detected(both(4 + layers.size() + 99)), iifUnknown);
+
+  const auto path = ScratchPath(std::string("objects.") + kVectorObjectsExtension);
+  WriteFileBytes(path, objects('1'));
+  TImageHolder holder;
+  holder.GetIO().LoadFromFile(WideName(path));
+  EXPECT_TRUE(holder.GetIO().Aborting);
+  EXPECT_EQ(holder.GetIO().Params.FileType, iifKVV);
+}
+
+TEST(LayersFile, GivesAHostItsTopLayerInAnyPixelFormat) {
+  for (const TKvPixelFormat format : {kv1g, kv16g, kv24RGB, kvCMYK, kv32RGB}) {
+    const TKvBitmap top = TestPicture({5, 4}, format);
+    const auto path = ScratchPath("two.lyr");
+    WriteFileBytes(path,
+                   LayersFile(6, kRaw, {{DeflatedRaw(TestPicture({9, 7}))}, {DeflatedRaw(top)}}));
+    EXPECT_TRUE(SameColors(HostRead(path), top));
+  }
+}
+
+}  // namespace
+}  // namespace kovra
