@@ -106,7 +106,7 @@ TEST(Psd, GivesTheMergedImageWhereLayersHaveNowhereToGo) {
 }
 
 TEST(Psd, KeepsLayersMasksAndTheirPlaces) {
-  for (const TKvPixelFormat format : {kv8g, kv8p, kv24RGB, kvRGB48, kvCMYK}) {
+  for (const TKvPixelFormat format : {kv8g, kv24RGB, kvRGB48, kvCMYK}) {
     SCOPED_TRACE(testing::PrintToString(format));
     TImageHolder source;
     source.SetLegacyBitmap(false);
@@ -134,7 +134,7 @@ TEST(Psd, KeepsLayersMasksAndTheirPlaces) {
     const TKvLayer& one = holder.GetLayer(1);
     EXPECT_EQ(std::tuple(one.Name, one.PosX, one.PosY, one.Transparency, one.Visible),
               std::tuple("One", 3, 2, 200, true));
-    if (format != kv8p) EXPECT_TRUE(SameColors(one.Bitmap, picture));
+    EXPECT_TRUE(SameColors(one.Bitmap, picture));
     EXPECT_TRUE(SameAlpha(one.Bitmap, picture));
     EXPECT_TRUE(holder.GetLayer(2).IsMask);
     EXPECT_EQ(holder.GetLayer(2).Position(), (Point{4, 1}));
@@ -142,6 +142,20 @@ TEST(Psd, KeepsLayersMasksAndTheirPlaces) {
     EXPECT_FALSE(holder.GetLayer(3).Visible);
     EXPECT_TRUE(SameColors(holder.GetLayer(3).Bitmap, FilledBitmap({4, 2}, clWhite)));
   }
+}
+
+TEST(Psd, StoresIndexedLayersInThePaletteOfTheMergedImage) {
+  TImageHolder source;
+  const TKvBitmap left = TestPicture({9, 7}, kv8p);
+  const TKvBitmap right = TestPicture({5, 7});
+  PutLayer(source, left);
+  PutLayer(source, right, {.PosX = 9});
+
+  TImageHolder holder;
+  LoadLayers(holder, Saved(source));
+  EXPECT_EQ(holder.GetIO().Params.SamplesPerPixel, 1);
+  EXPECT_TRUE(SameColors(holder.GetLayer(0).Bitmap, left));
+  EXPECT_TRUE(SameColors(holder.GetLayer(1).Bitmap, right));
 }
 
 TEST(Psd, IsTransparentAroundItsOnlyLayer) {
