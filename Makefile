@@ -1,9 +1,9 @@
 # The front door. Each target first installs what it lacks.
 
 SOURCES = $(wildcard $(shell git ls-files -co --exclude-standard '*.c' '*.cpp' '*.h'))
-SCRIPTS = $(wildcard .ci/run scripts/*.sh tests/fixtures/*.sh tests/fixtures/lib/*.sh)
+SCRIPTS = $(wildcard .ci/run scripts/*.sh bench/*.sh tests/fixtures/*.sh tests/fixtures/lib/*.sh)
 
-.PHONY: dll demo test fuzz format check-format tidy clean
+.PHONY: dll demo test fuzz bench format check-format tidy clean
 
 dll:
 	@scripts/setup.sh dll
@@ -26,6 +26,10 @@ test:
 fuzz:
 	@scripts/setup.sh linux
 	@scripts/fuzz.sh
+
+bench:
+	@scripts/setup.sh dll linux wine bench
+	@scripts/bench.sh
 
 format:
 	@scripts/setup.sh lint

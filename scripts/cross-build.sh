@@ -1,12 +1,12 @@
 #!/bin/bash
-# Builds the static libraries that Debian does not package for MinGW into the cache's win32 or
+# Builds the static libraries that the DLL and its tests link into the cache's win32 or
 # win64 folder, again whenever this recipe or the toolchain changes.
 # usage: cross-build.sh win32|win64
 source "$(dirname "$0")/common.sh"
 
 prefix=$cache/$1
 toolchain=$root/cmake/$1.cmake
-sum=$(cat "$0" "$toolchain" "$root/cmake/mingw.cmake" | cksum)
+sum=$(cat "$0" "$toolchain" "$root"/cmake/{mingw.cmake,zlib/*} | cksum)
 [[ -f $prefix/recipe.sum && $(<"$prefix/recipe.sum") == "$sum" ]] && exit
 
 work=$(mktemp -d)
@@ -26,6 +26,7 @@ build() {
 }
 
 echo "Building the libraries for $1"
+build "$root/cmake/zlib" -DZLIB_SOURCE_DIR="$cache/src/zlib"
 build "$cache/src/libjpeg-turbo" -DENABLE_SHARED=OFF -DWITH_TURBOJPEG=OFF -DREQUIRE_SIMD=ON
 # libpng's SSE2 filters suit both builds, but its pattern for Intel processors misses "i686".
 echo 'set(CMAKE_SYSTEM_PROCESSOR x86_64)' >"$work/intel.cmake"
@@ -39,7 +40,7 @@ cp "$cache/src/libjpeg-turbo/LICENSE.md" "$prefix/licences/libjpeg-turbo.txt"
 cp "$cache/src/libjpeg-turbo/README.ijg" "$prefix/licences/libjpeg-turbo-ijg.txt"
 cp "$cache/src/libpng1.6/LICENSE" "$prefix/licences/libpng.txt"
 cp "$cache/src/openjpeg2/LICENSE" "$prefix/licences/openjpeg.txt"
-cp /usr/share/doc/libz-mingw-w64/copyright "$prefix/licences/zlib.txt"
+cp "$cache/src/zlib/LICENSE" "$prefix/licences/zlib.txt"
 cp /usr/share/doc/mingw-w64-common/copyright "$prefix/licences/mingw-w64.txt"
 cp /usr/share/doc/gcc-mingw-w64-base/copyright "$prefix/licences/gcc-runtime.txt"
 echo "$sum" >"$prefix/recipe.sum"

@@ -4,7 +4,7 @@
 source "$(dirname "$0")/common.sh"
 
 declare -A packages=(
-  [dll]="cmake ninja-build ccache dpkg-dev nasm googletest libz-mingw-w64-dev
+  [dll]="cmake ninja-build ccache dpkg-dev nasm googletest
     g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix"
   # The last two lines are the independent programs that write the fixtures and read our files.
   [linux]="cmake ninja-build ccache dpkg-dev g++ clang libclang-rt-14-dev llvm-14
@@ -13,7 +13,7 @@ declare -A packages=(
     icoutils dcmtk libimage-exiftool-perl ghostscript qpdf icc-profiles-free"
   [wine]="wine wine64 wine32:i386 qemu-user xvfb xauth xdotool icc-profiles-free fonts-liberation"
   [lint]="git clang-format clang-tidy shellcheck"
-  [bench]="python3-pil libvips-dev"
+  [bench]="pkg-config python3-pil libvips-dev"
 )
 
 as_root() {
@@ -55,7 +55,7 @@ install_packages "${wanted[@]}"
 for part; do
   case $part in
     dll)
-      "$root/scripts/fetch-sources.sh" libjpeg-turbo libpng1.6 openjpeg2
+      "$root/scripts/fetch-sources.sh" zlib libjpeg-turbo libpng1.6 openjpeg2
       "$root/scripts/cross-build.sh" win32
       "$root/scripts/cross-build.sh" win64
       ;;

@@ -48,10 +48,12 @@ void HostImage::SaveToFile(const WideString& fileName) {
 }
 
 GlobalBlock HostImage::ToPNG() {
+  TKvBitmap& bitmap = *holder_.GetKvBitmap();
   TMemoryStream png;
+  png.Reserve(int64_t{bitmap.GetRowLen()} * bitmap.GetHeight());
   IO().SaveToStreamPNG(png);
   RequireNotAborted();
-  holder_.GetKvBitmap()->FreeImage();
+  bitmap.FreeImage();
   return GlobalBlock::CopyOf(png.Memory());
 }
 

@@ -73,6 +73,12 @@ void TMemoryStream::SetSize(int64_t size) {
   position_ = std::min(position_, size);
 }
 
+void TMemoryStream::Reserve(int64_t size) {
+  // More would take address space that a 32-bit host may need.
+  constexpr int64_t kMostReserved = 64 << 20;
+  bytes_.reserve(static_cast<size_t>(std::min(size, kMostReserved)));
+}
+
 Bytes TMemoryStream::Release() {
   position_ = 0;
   return std::exchange(bytes_, {});

@@ -69,6 +69,9 @@ class TMemoryStream final : public TCustomMemoryStream {
   void SetSize(int64_t size) override;
   ConstByteSpan Memory() const override { return bytes_; }
 
+  // Room that is never written costs next to nothing, while growing copies all that is there.
+  void Reserve(int64_t size);
+
   // Hands over the bytes and leaves the stream empty.
   Bytes Release();
 

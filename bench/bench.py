@@ -1,0 +1,93 @@
+"""Times the exports of the 64-bit DLL under Wine beside Pillow and libvips.
+
+Each side gets the same bytes and one thread, and delivers its whole result in one block of memory.
+The best of several runs counts. Arguments choose the rows whose names contain them.
+"""
+
+import io
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+from PIL import Image
+
+ROOT = Path(__file__).resolve().parent.parent
+FOLDER = ROOT / "build/bench"
+KOVRA = [ROOT / "scripts/wine.sh", "win64", ROOT / "build/win64/bin/time_kovra.exe"]
+VIPS = [FOLDER / "time_vips"]
+PNG_LEVEL = 5
+PALE = [min(255, round(1.38 * level + 96)) for level in range(256)]
+
+# Name, work, file, runs, and the targets: our time over the faster peer's, and our peak memory over
+# the block that we hand out.
+ROWS = [
+    ("read JPEG", "read", "photo.jpg", 9, 1.1, 1.5),
+    ("read PNG", "read", "photo.png", 9, 1.1, 1.5),
+    ("read PNG logo", "read", "logo.png", 300, 1.1, None),
+    ("convert to PNG", "png", "photo.tif", 3, 1.1, None),
+    ("read LZW TIFF", "read", "photo-lzw.tif", 9, 1.0, 1.5),
+    ("read GIF", "read", "photo.gif", 9, 1.0, 2.0),
+    ("rotate photograph", "rotate", "photo.tif", 9, 0.75, 2.5),
+    ("read BMP", "read", "photo.bmp", 9, 0.5, 1.5),
+    ("read Group 4 TIFF", "read", "page-g4.tif", 9, 0.5, 1.5),
+    ("rotate page", "rotate", "page.tif", 9, 0.5, 2.5),
+    ("lighten", "lighten", "photo.tif", 9, 0.5, None),
+]
+
+
+def pillow_work(work, path, data):
+    image = Image.open(path if work == "read" else io.BytesIO(data))
+    if work == "png":
+        output = io.BytesIO()
+        image.save(output, "PNG", compress_level=PNG_LEVEL)
+        return output.getvalue()
+    if work == "rotate":
+        image = image.transpose(Image.Transpose.ROTATE_90)
+    elif work == "lighten":
+        image = image.point(PALE * 3)
+    elif image.mode == "P":
+        image = image.convert("RGB")  # The others deliver colours too.
+    return image.tobytes()
+
+
+def time_pillow(work, path, runs):
+    data = path.read_bytes()
+    times = []
+    for _ in range(runs):
+        start = time.perf_counter()
+        output = pillow_work(work, path, data)
+        times.append(time.perf_counter() - start)
+        del output
+    return 1000 * min(times)
+
+
+def time_program(command, work, path, runs):
+    printed = subprocess.check_output([*command, work, path, str(runs)], stdin=subprocess.DEVNULL)
+    return [float(number) for number in printed.split()]
+
+
+def against(figure, target):
+    if target is None:
+        return f"{figure:5.2f}"
+    return f"{figure:5.2f} {'<=' if figure <= target else 'MISSES'} {target}"
+
+
+def main():
+    print(f"{'':18}{'Kovra':>9}{'Pillow':>9}{'libvips':>9} ms   {'ratio':18}{'peak MB':>7}  over block")
+    for name, work, file, runs, time_target, memory_target in ROWS:
+        if not any(wanted in name for wanted in sys.argv[1:] or [""]):
+            continue
+        job = (work, FOLDER / file, runs)
+        ours, block, peak = time_program(KOVRA, *job)
+        pillow = time_pillow(*job)
+        [vips] = time_program(VIPS, *job)
+        print(
+            f"{name:18}{ours:9.1f}{pillow:9.1f}{vips:9.1f}     "
+            f"{against(ours / min(pillow, vips), time_target):19}"
+            f"{peak / 1e6:7.1f} {against(peak / block, memory_target)}",
+            flush=True,
+        )
+
+
+main()
