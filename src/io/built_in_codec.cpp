@@ -32,6 +32,7 @@ constexpr const BuiltInCodec* kCodecs[] = {
     // Medical images
     &kDicomCodec,
     // Cameras
+    &kCameraRawCodec,
     // Pages
     // Metafiles
     // Layers and objects

@@ -63,6 +63,9 @@ struct BuiltInCodec {
 
   // A file that cannot be opened for a load always raises; this says that it sets Aborting too.
   bool failedOpenAborts = true;
+
+  // A registered format that has taken this extension reads the data in the codec's place.
+  std::string_view yieldsWithExtension;
 };
 
 // Each is defined in its format's file under io/formats.

@@ -113,6 +113,11 @@ int TImageIO::LoadStream(TStream& stream, TKvImageFormat type) {
 }
 
 int TImageIO::LoadBuiltIn(const BuiltInCodec& codec, TStream& stream, WideStringView fileName) {
+  const TKvFileFormatEntry* rival = FindFileFormatByExtension(codec.yieldsWithExtension);
+  if (rival != nullptr && !rival->BuiltIn) {
+    LoadFromStreamFormat(stream, rival->FileType);
+    return 0;
+  }
   if (!MakeConsistentBitmap()) {
     ClearAborting();
     DoFinishWork();

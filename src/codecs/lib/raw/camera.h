@@ -115,7 +115,7 @@ struct Camera {
   int verticalMagnification = 1;
   int colors = 3;
   uint32_t filters = kRggb;
-  bool complementary = false;  // Three colours: yellow, cyan and magenta.
+  bool complementary = false;  // Three colours: magenta, yellow and cyan.
   int black = 0;
   int maximum = 16384;
   Multipliers multipliers = {1, 1, 1, 1};

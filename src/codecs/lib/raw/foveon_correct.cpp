@@ -19,7 +19,8 @@ constexpr int32_t kNonlinearTerms[3][9] = {
 constexpr Triple kSeparation[] = {
     {7576, -2933, 1279}, {-11594, 29911, -12394}, {4000, -18850, 20772}};
 
-// Lets small corrections through and holds large ones, which are edges rather than noise, to a limit.
+// Lets small corrections through and holds large ones, which are edges rather than noise, to a
+// limit.
 template <size_t Length>
 using Curve = std::array<int, Length>;
 
@@ -77,7 +78,8 @@ void Linearize(std::span<SensorPixel> row) {
     }
     previous = pixel;
 
-    std::array<uint32_t, 9> terms = {0, 0, 0, times(a[0], a[1]), times(a[0], a[2]), times(a[1], a[2])};
+    std::array<uint32_t, 9> terms = {
+        0, 0, 0, times(a[0], a[1]), times(a[0], a[2]), times(a[1], a[2])};
     for (int c = 0; c < 3; ++c) {
       terms[c] = times(a[c], a[c]);
       terms[6 + c] = times(a[c], terms[c]);

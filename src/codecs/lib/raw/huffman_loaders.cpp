@@ -6,7 +6,7 @@
 namespace kovra::raw {
 namespace {
 
-constexpr uint8_t kNikonCode[] = {0, 1, 5, 1, 1, 1, 1, 1, 1, 2, 0,  0,  0, 0, 0,
+constexpr uint8_t kNikonCode[] = {0, 1, 5, 1, 1, 1, 1, 1, 1, 2, 0, 0,  0,  0, 0,
                                   0, 5, 4, 3, 6, 2, 7, 1, 0, 8, 9, 11, 10, 12};
 
 constexpr int kFoveonSymbols = 1024;

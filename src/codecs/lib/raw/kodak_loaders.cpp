@@ -5,7 +5,6 @@
 #include "codecs/lib/prefix_code.h"
 #include "codecs/lib/raw/loader_context.h"
 
-
 namespace kovra::raw {
 namespace {
 

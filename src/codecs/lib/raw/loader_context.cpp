@@ -12,7 +12,9 @@ namespace {
 constexpr int64_t kKodakDirectory = 12;
 constexpr uint16_t kTagKodakCurve = 0x090D;
 
-int64_t SumOf(Samples samples) { return std::accumulate(samples.begin(), samples.end(), int64_t{}); }
+int64_t SumOf(Samples samples) {
+  return std::accumulate(samples.begin(), samples.end(), int64_t{});
+}
 
 }  // namespace
 

@@ -79,7 +79,9 @@ std::vector<double> ToneFactors(const MagnitudeHistogram& histogram, double whit
 void RawOutput24(std::span<const SensorPixel> row, const double* factors, TRGBPixel* out) {
   for (const SensorPixel pixel : row) {
     const double factor = factors[pixel[kMagnitude]];
-    const auto tone = [&](int c) { return static_cast<uint8_t>(LimitSample(pixel[c] * factor, 255)); };
+    const auto tone = [&](int c) {
+      return static_cast<uint8_t>(LimitSample(pixel[c] * factor, 255));
+    };
     *out++ = {tone(kBlue), tone(kGreen), tone(kRed)};
   }
 }

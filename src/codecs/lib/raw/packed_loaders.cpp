@@ -75,10 +75,12 @@ void RawLoadRollei(TRawContext& context) {
   const Size size = context.camera.rawSize;
   const int64_t firstSpare = size.Area() * kGroupWords / (kGroupWords + kSpareSamples);
   const int64_t groups = (firstSpare + kGroupWords - 1) / kGroupWords;
-  const ConstByteSpan data = context.file.Range(context.camera.dataOffset, 2 * kGroupWords * groups);
+  const ConstByteSpan data =
+      context.file.Range(context.camera.dataOffset, 2 * kGroupWords * groups);
   const auto word = [&](int64_t index) -> uint32_t {
-    return 2 * index + 1 < std::ssize(data) ? Load<uint16_t>(data.data() + 2 * index, ByteOrder::kBig)
-                                            : 0;
+    return 2 * index + 1 < std::ssize(data)
+               ? Load<uint16_t>(data.data() + 2 * index, ByteOrder::kBig)
+               : 0;
   };
   const auto spareSample = [&](int64_t index) {
     uint32_t spare = 0;

@@ -13,8 +13,7 @@ constexpr int kRowsAboveEdge = 5;
 template <class Pixel>
 class Diagonals {
  public:
-  Diagonals(const TKvBitmap& diamond, Size size)
-      : size_(size), pixels_(BufferLength(size.Area())) {
+  Diagonals(const TKvBitmap& diamond, Size size) : size_(size), pixels_(BufferLength(size.Area())) {
     for (int y = 0; y < diamond.GetHeight(); ++y) {
       const std::span<const Pixel> row = diamond.Pixels<Pixel>(y);
       for (int x = 0; x < diamond.GetWidth(); ++x) {
