@@ -5,8 +5,6 @@
 namespace kovra {
 namespace {
 
-constexpr int64_t kMaxPixels = 16'000'000;
-
 struct Pass {
   TKvLocation location = kvMemory;
   bool native = false;
@@ -33,7 +31,7 @@ Size Read(ConstByteSpan input, FuzzedReader reader, void (*setUp)(TIOParamsVals&
 }  // namespace
 
 void FuzzReader(ConstByteSpan input, FuzzedReader reader, void (*setUp)(TIOParamsVals&)) {
-  if (Read(input, reader, setUp, {.paramsOnly = true}).Area() > kMaxPixels) return;
+  if (Read(input, reader, setUp, {.paramsOnly = true}).Area() > kMostFuzzedPixels) return;
   for (const Pass pass : {Pass{kvMemory, false}, Pass{kvMemory, true}, Pass{kvTBitmap, true}})
     Read(input, reader, setUp, pass);
 }

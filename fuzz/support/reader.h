@@ -7,6 +7,8 @@
 
 namespace kovra {
 
+inline constexpr int64_t kMostFuzzedPixels = 16'000'000;
+
 using FuzzedReader = void (*)(TStream&, TKvBitmap&, TIOParamsVals&, TKvProgressRecord&,
                               bool paramsOnly);
 

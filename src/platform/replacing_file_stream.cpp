@@ -14,8 +14,9 @@ constexpr int kNamesToTry = 8;
 
 }  // namespace
 
-ReplacingFileStream::ReplacingFileStream(WideStringView fileName)
-    : target_(FollowLinks(ExpandFileName(fileName))) {
+// Delegating makes the destructor run, and take the draft away, should the rest of this raise.
+ReplacingFileStream::ReplacingFileStream(WideStringView fileName) : ReplacingFileStream() {
+  target_ = FollowLinks(ExpandFileName(fileName));
   buffer_.reserve(kBufferSize);
 
   // Renaming would get round the protection of a file that is read-only or in use.

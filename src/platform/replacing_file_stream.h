@@ -24,6 +24,8 @@ class ReplacingFileStream final : public TPositionedStream {
   void Commit();
 
  private:
+  ReplacingFileStream() = default;
+
   bool CreateDraftIn(const WideString& folder);
   void DiscardDraft();
   bool Flush();

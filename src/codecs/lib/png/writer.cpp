@@ -171,6 +171,7 @@ class PngWriter : PngHandles {
     const auto filter = static_cast<size_t>(params_.PngFilter);
     if (filter < kFilters.size()) png_set_filter(png_, PNG_FILTER_TYPE_BASE, kFilters[filter]);
     png_set_compression_level(png_, std::clamp(params_.PngCompression, 0, 9));
+    png_set_compression_mem_level(png_, 9);  // A larger hash table has fewer false matches to try.
     png_set_compression_buffer_size(png_, kPngBlockSize);
   }
 

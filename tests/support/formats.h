@@ -1,0 +1,10 @@
+// The extensions through which a host can have an image written.
+#pragma once
+
+namespace kovra {
+
+// One for each writer.
+inline constexpr const char* kWritableExtensions[] = {"bmp", "png", "jpg", "tif",  "tga",
+                                                      "ppm", "jp2", "j2k", "wbmp", "psd"};
+
+}  // namespace kovra
