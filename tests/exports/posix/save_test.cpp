@@ -26,8 +26,8 @@ std::string ReaderOf(const fs::path& file, bool transparent) {
            " | convert-im6 ppm:- -gravity north -crop 297x297+0+0 -sample 64x64! -depth 8 ppm:-";
   }
   if (type == ".jp2" || type == ".j2k") {
-    return "opj_decompress -i " + name + " -o " + name + ".png >/dev/null && pngtopam " + name +
-           ".png | ppmtoppm | pamdepth 255";
+    return "opj_decompress -i " + name + " -o " + name + ".png >/dev/null && pngtopam -quiet " +
+           name + ".png | ppmtoppm | pamdepth 255";
   }
   if (type == ".wbmp") return "wbmptopbm " + name + " | ppmtoppm";
   // A Photoshop file has a transparent image merged over white first, and then as a layer.

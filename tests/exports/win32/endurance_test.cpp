@@ -111,7 +111,7 @@ TEST(Endurance, TenThousandMixedCallsLeaveNothingBehind) {
 
   EXPECT_GT(before.heapBytes, 0);
   EXPECT_LT(after.heapBytes - before.heapBytes, 10'000) << "less than a byte for each call";
-  EXPECT_EQ(after.handles, before.handles);
+  EXPECT_LT(after.handles - before.handles, 10) << "a lock takes one when it is first contended";
   EXPECT_EQ(after.gdiObjects, before.gdiObjects);
   EXPECT_EQ(after.temporaryFiles, before.temporaryFiles);
   EXPECT_LE(workload.FilesSaved(), kThreads * std::ssize(kWritableExtensions));
