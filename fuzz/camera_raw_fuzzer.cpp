@@ -8,16 +8,15 @@
 namespace kovra::raw {
 namespace {
 
-constexpr int64_t kQuickPixels = 1 << 14;
+constexpr int64_t kQuickPixels = 1 << 12;
 
 // Most cameras have megapixels and keep their keys far into the file. So that small inputs reach
 // their loaders, the sensor is cut down and the input repeated; stand-ins serve as code tables.
 void FuzzSensor(ConstByteSpan input, Camera camera) {
-  const auto cut = [](Size size, int rows) {
-    return Size{std::min(size.width, 5200), std::min(size.height, rows)};
-  };
-  camera.size = cut(camera.size, 4);
-  camera.rawSize = cut(camera.rawSize, 16);
+  const int columns = camera.loader == Loader::kKodakDc120Jpeg ? camera.size.width : 300;
+  camera.size = {std::min(camera.size.width, columns), std::min(camera.size.height, 4)};
+  camera.rawSize.height = std::min(camera.rawSize.height, 16);
+  if (camera.rawSize.width > 5200) camera.rawSize.width = columns;
   camera.dataOffset %= std::ssize(input);
   Bytes repeated;
   while (repeated.size() < 210'000) repeated.insert(repeated.end(), input.begin(), input.end());
@@ -45,7 +44,7 @@ void Fuzz(ConstByteSpan input) {
   RawFile file(input);
   const std::optional<Camera> camera = IdentifyRaw(file);
   if (camera) FuzzSensor(input, *camera);
-  if (camera && camera->size.Area() > kQuickPixels) return;
+  if (camera && camera->rawSize.Area() + camera->size.Area() > kQuickPixels) return;
   FuzzReader(input, DecodeCameraRaw,
              [](TIOParamsVals& params) { params.RawAutoAdjustColors = true; });
 }
