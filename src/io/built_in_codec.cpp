@@ -35,6 +35,8 @@ constexpr const BuiltInCodec* kCodecs[] = {
     &kCameraRawCodec,
     // Pages
     // Metafiles
+    &kWmfCodec,
+    &kEmfCodec,
     // Layers and objects
     &kKvvCodec,
     &kLyrCodec,

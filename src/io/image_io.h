@@ -11,9 +11,11 @@
 #include "model/image_format.h"
 #include "model/params.h"
 #include "model/progress.h"
+#include "platform/video_file.h"
 
 namespace kovra {
 
+class TMetafile;
 struct BuiltInCodec;
 struct CodecCall;
 struct TKvFileFormatEntry;
@@ -190,6 +192,21 @@ class TImageIO : public ParamsOwner {
     LoadStream(stream, type);
   }
 
+  // ---- Sources that the system decodes. Outside Windows each of them fails.
+
+  // The content decides the format.
+  void LoadFromURL(const WideString& url);
+
+  // Returns the number of frames. The file stays open until it is closed or another is opened.
+  int OpenAVIFile(const WideString& fileName);
+  void LoadFromAVI(int frameIndex);
+  void CloseAVIFile();
+
+  // A negative side follows from the other, or is the metafile's own. With alpha, what the metafile
+  // leaves unpainted is transparent.
+  void ImportMetafile(const WideString& fileName, int width, int height, bool withAlpha);
+  void ReadMetafile(const TMetafile& metafile, int width, int height, bool withAlpha);
+
   // ---- Images from a scanner or a camera
 
   // Returns the record that describes the copy taken, or null when none was taken.
@@ -269,6 +286,9 @@ class TImageIO : public ParamsOwner {
                           bool exceptionAborts);
   void LoadRegistered(const TKvFileFormatEntry& entry, TStream& stream, WideStringView fileName,
                       bool exceptionAborts);
+  static bool IsURL(WideStringView name);
+  void LoadFromAVIFile(const WideString& fileName);
+  void ReadAVIFrame(int frameIndex);
   void ForgetLastFile();
   void TryReadParams(TKvImageFormat type, const std::function<void()>& read);
   void ReadParams(TStream& stream, WideStringView fileName);
@@ -283,6 +303,7 @@ class TImageIO : public ParamsOwner {
   void PassResolutionToView();
   void FollowViewResolution();
 
+  std::unique_ptr<VideoFile> video_;
   TColor ownBackground_ = clBlack;
   TKvDitherMethod defaultDitherMethod_ = TKvDitherMethod::kThreshold;
   std::atomic<bool> stopping_ = false;  // While WaitThreads cuts operations short.

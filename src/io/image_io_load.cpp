@@ -27,7 +27,11 @@ bool EnterStreamHeader(const StreamHeaderRule& rule, CodecCall& call) {
 void TImageIO::LoadFromFile(const WideString& fileName) {
   if (KvBitmap() == nullptr) return;
   Start([this, fileName] {
-    const TKvFileFormatEntry* row = FindFileFormatByExtension(ExtractFileExt(fileName));
+    if (IsURL(fileName)) return LoadFromURL(fileName);
+    const std::string extension = ExtractFileExt(fileName);
+    if (SameText(extension, ".avi")) return LoadFromAVIFile(fileName);
+
+    const TKvFileFormatEntry* row = FindFileFormatByExtension(extension);
     if (row == nullptr) return AbortAndFinish();
     if (!row->BuiltIn) return LoadRegisteredFile(*row, fileName, /*exceptionAborts=*/true);
 

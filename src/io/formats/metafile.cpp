@@ -1,0 +1,104 @@
+// How the engine draws a metafile into its image.
+#include "codecs/raster/metafile.h"
+
+#include "io/built_in_codec.h"
+#include "io/image_io.h"
+#include "model/dib_bitmap.h"
+#include "model/resolution.h"
+#include "platform/file_stream.h"
+
+namespace kovra {
+namespace {
+
+constexpr int64_t kLongestSide = 16000;
+
+// What still has this colour after the drawing was not painted.
+constexpr TRGBPixel kKeyColor = MakeRGBPixel(3, 2, 1);
+
+Size DrawnSize(Size own, int wantedWidth, int wantedHeight) {
+  Require(!own.IsEmpty() || (wantedWidth > 0 && wantedHeight > 0), "The metafile has no size");
+  int64_t width = wantedWidth > 0 ? wantedWidth : own.width;
+  int64_t height = wantedHeight > 0 ? wantedHeight : own.height;
+  if (wantedWidth < 0 && wantedHeight > 0) width = height * own.width / own.height;
+  if (wantedHeight < 0 && wantedWidth > 0) height = width * own.height / own.width;
+  Require(width > 0 && height > 0, "The metafile has no size");
+
+  const int64_t longer = std::max(width, height);
+  const auto limited = [&](int64_t side) {
+    if (longer <= kLongestSide) return static_cast<int>(side);
+    return std::max(Trunc(static_cast<double>(side) * kLongestSide / static_cast<double>(longer)),
+                    1);
+  };
+  return {limited(width), limited(height)};
+}
+
+std::span<TRGBPixel> PixelsOf(TKvDibbitmap& canvas, int y) {
+  return SpanOf<TRGBPixel>(ByteSpan(canvas.GetScanline(y), size_t{3} * canvas.GetWidth()));
+}
+
+void DrawOver(TRGBPixel background, const TMetafile& metafile, TKvDibbitmap& canvas) {
+  for (int y = 0; y < canvas.GetHeight(); ++y) std::ranges::fill(PixelsOf(canvas, y), background);
+  metafile.Draw(canvas.DC(), {canvas.GetWidth(), canvas.GetHeight()});
+}
+
+void MarkUnpainted(TKvDibbitmap& drawnOverKey, TKvBitmap& alpha) {
+  for (int y = 0; y < alpha.GetHeight(); ++y) {
+    std::ranges::transform(PixelsOf(drawnOverKey, y), alpha.GetScanline(y),
+                           [](TRGBPixel color) { return color == kKeyColor ? 0 : 255; });
+  }
+  alpha.UpdateFull();
+}
+
+void Import(TImageIO& engine, TStream& file, WideStringView fileName, int width, int height,
+            bool withAlpha) {
+  engine.RunAndFinish([&] {
+    AbortOnBadData(engine.NewProgressRecord(),
+                   [&] { engine.ReadMetafile(TMetafile(file), width, height, withAlpha); });
+    engine.Params.FileName = fileName;
+  });
+}
+
+constexpr BuiltInCodec Row(TKvImageFormat type, bool (*detect)(TStream&)) {
+  return {
+      .type = type,
+      .detect = detect,
+      .load =
+          [](CodecCall& call) { Import(call.engine, call.stream, call.fileName, -1, -1, true); },
+      .loadsFromStreams = false};
+}
+
+}  // namespace
+
+constexpr BuiltInCodec kWmfCodec = Row(iifWMF, DetectWMF);
+constexpr BuiltInCodec kEmfCodec = Row(iifEMF, DetectEMF);
+
+void TImageIO::ImportMetafile(const WideString& fileName, int width, int height, bool withAlpha) {
+  Start([=, this] {
+    Aborting = true;
+    TKvWideFileStream file(fileName);
+    Import(*this, file, fileName, width, height, withAlpha);
+  });
+}
+
+void TImageIO::ReadMetafile(const TMetafile& metafile, int width, int height, bool withAlpha) {
+  ClearAborting();
+  if (width == 0 || height == 0 || !MakeConsistentBitmap()) return;
+  AbortOnBadData(NewProgressRecord(), [&] {
+    ForgetLastFile();
+    const Size size = DrawnSize(metafile.GetSize(), width, height);
+    TKvDibbitmap canvas;
+    Require(canvas.AllocateBits(size.width, size.height, 24), "There is no canvas to draw on");
+    Params.FileType = metafile.Enhanced() ? iifEMF : iifWMF;
+    DescribeImage(Params, size, 8, 3);
+
+    DrawOver(ColorToRGBPixel(GetBackground()), metafile, canvas);
+    KvBitmap()->CopyFromTKvDibbitmap(&canvas);
+    if (withAlpha) {
+      DrawOver(kKeyColor, metafile, canvas);
+      MarkUnpainted(canvas, *KvBitmap()->GetAlphaChannel());
+    }
+    Update();
+  });
+}
+
+}  // namespace kovra

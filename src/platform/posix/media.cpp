@@ -1,0 +1,18 @@
+// The services behind addresses, videos and metafiles are absent here.
+#include "platform/http.h"
+#include "platform/metafile_player.h"
+#include "platform/video_file.h"
+
+namespace kovra {
+
+std::unique_ptr<HttpResponse> HttpResponse::Get(const HttpRequest&) { return nullptr; }
+
+std::unique_ptr<VideoFile> VideoFile::Open(const WideString&) { return nullptr; }
+
+bool PlayEnhancedRecords(ConstByteSpan, DeviceContext, Size) { return false; }
+
+bool PlayWindowsRecords(ConstByteSpan, Rect, DeviceContext, Size) { return false; }
+
+Rect MeasureWindowsRecords(ConstByteSpan) { return {}; }
+
+}  // namespace kovra

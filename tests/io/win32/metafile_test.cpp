@@ -1,0 +1,111 @@
+#include "io/detection.h"
+#include "io/image_io.h"
+#include "model/byte_writer.h"
+#include "support/files.h"
+#include "support/host.h"
+#include "support/images.h"
+#include "support/paths.h"
+// The Windows headers come last: their macros rename methods of the model.
+#include "platform/win32/api.h"
+
+namespace kovra {
+namespace {
+
+constexpr TColor kBlue = 0xC04010;
+
+// On a sheet of 200 x 100 units, a blue box that leaves the right half and the top quarter free.
+void Paint(HDC context) {
+  const HBRUSH brush = CreateSolidBrush(kBlue);
+  SelectObject(context, brush);
+  PatBlt(context, 0, 25, 100, 75, PATCOPY);
+  SelectObject(context, GetStockObject(WHITE_BRUSH));
+  DeleteObject(brush);
+}
+
+testing::AssertionResult ShowsTheBox(const TKvBitmap& actual, Size size) {
+  TKvBitmap expected(size, kv24RGB);
+  expected.Fill(clWhite);
+  expected.FillRect(0, size.height / 4, size.width / 2 - 1, size.height, kBlue);
+  const double difference = MeanDifference(actual, expected);
+  if (difference < 3) return testing::AssertionSuccess();
+  return testing::AssertionFailure()
+         << testing::PrintToString(actual.GetSize()) << " differs by " << difference;
+}
+
+Bytes Enhanced() {
+  const HDC screen = GetDC(nullptr);
+  const auto frame = [&](int pixels, int millimetres, int resolution) {
+    return MulDiv(pixels, 100 * GetDeviceCaps(screen, millimetres),
+                  GetDeviceCaps(screen, resolution));
+  };
+  const RECT sheet{0, 0, frame(200, HORZSIZE, HORZRES), frame(100, VERTSIZE, VERTRES)};
+  const HDC context = CreateEnhMetaFileW(screen, nullptr, &sheet, nullptr);
+  ReleaseDC(nullptr, screen);
+  Paint(context);
+  const Owned<HENHMETAFILE, DeleteEnhMetaFile> metafile(CloseEnhMetaFile(context));
+  Bytes bytes(GetEnhMetaFileBits(metafile.get(), 0, nullptr));
+  GetEnhMetaFileBits(metafile.get(), static_cast<UINT>(bytes.size()), bytes.data());
+  return bytes;
+}
+
+Bytes Windows(bool setsWindow) {
+  const HDC context = CreateMetaFileW(nullptr);
+  if (setsWindow) SetWindowExtEx(context, 200, 100, nullptr);
+  Paint(context);
+  const Owned<HMETAFILE, DeleteMetaFile> metafile(CloseMetaFile(context));
+  Bytes bytes(GetMetaFileBitsEx(metafile.get(), 0, nullptr));
+  GetMetaFileBitsEx(metafile.get(), static_cast<UINT>(bytes.size()), bytes.data());
+  return bytes;
+}
+
+Bytes Placeable(int unitsPerInch) {
+  ByteWriter file;
+  file.U32(0x9AC6CDD7).U16(0).U16(0).U16(0).U16(200).U16(100).U16(unitsPerInch).Zeros(6);
+  return file.Append(Windows(false)).Release();
+}
+
+std::filesystem::path Saved(const char* name, ConstByteSpan bytes) {
+  WriteFileBytes(ScratchPath(name), bytes);
+  return ScratchPath(name);
+}
+
+TEST(Metafile, IsPlayedAtItsOwnSize) {
+  const struct {
+    const char* name;
+    Bytes bytes;
+    TKvImageFormat type;
+    Size size;
+  } kCases[] = {{"a.emf", Enhanced(), iifEMF, {200, 100}},
+                {"misnamed.wmf", Enhanced(), iifEMF, {200, 100}},
+                {"plain.wmf", Windows(true), iifWMF, {200, 100}},
+                {"placeable.wmf", Placeable(48), iifWMF, {400, 200}}};
+  for (const auto& c : kCases) {
+    EXPECT_TRUE(ShowsTheBox(HostRead(Saved(c.name, c.bytes)), c.size)) << c.name;
+    TKvMemStream stream(c.bytes);
+    EXPECT_EQ(DetectStreamFormat(stream), c.type) << c.name;
+
+    const ConstByteSpan cut = ConstByteSpan(c.bytes).first(c.bytes.size() - 30);
+    EXPECT_TRUE(HostRead(Saved(c.name, cut)).IsEmpty()) << c.name;
+  }
+  const TKvBitmap bare = HostRead(Saved("bare.wmf", Windows(false)));
+  ASSERT_NEAR(bare.GetWidth(), 100, 1);
+  EXPECT_EQ(bare.GetPixelRGB(50, 50), ColorToRGBPixel(kBlue));
+}
+
+TEST(Metafile, IsScaledAsAskedAndTransparentWhereUnpainted) {
+  TImageIO engine;
+  engine.SetBackground(clWhite);
+  const WideString name = WideName(Saved("a.emf", Enhanced()));
+  engine.ImportMetafile(name, 400, -1, true);
+  EXPECT_TRUE(ShowsTheBox(*engine.KvBitmap(), {400, 200}));
+  EXPECT_EQ(engine.KvBitmap()->GetAlphaValue(50, 150), 255);
+  EXPECT_EQ(engine.KvBitmap()->GetAlphaValue(350, 150), 0);
+  EXPECT_EQ(engine.Params.FileType, iifEMF);
+
+  engine.ImportMetafile(name, 40'000, 100, false);
+  EXPECT_EQ(engine.KvBitmap()->GetSize(), (Size{16'000, 40}));
+  EXPECT_FALSE(engine.KvBitmap()->HasAlphaChannel());
+}
+
+}  // namespace
+}  // namespace kovra
