@@ -25,7 +25,8 @@ find_wine() {
   win32=(/usr/lib/wine/wine)
   [[ -x ${win64[0]} && -x ${win32[0]} ]] || die "Wine is missing: run scripts/setup.sh"
   if emulated; then
-    # Reserving the address space cuts the start from 45 seconds to 4.
-    win32=(env WINELOADERNOEXEC=1 qemu-i386 -R 0x82000000 "${win32[@]}")
+    # Reserving the address space cuts the start from 45 seconds to 4. That can leave no room for
+    # the library that the first thread to end needs, so it is loaded at once.
+    win32=(env WINELOADERNOEXEC=1 qemu-i386 -R 0x82000000 -E LD_PRELOAD=libgcc_s.so.1 "${win32[@]}")
   fi
 }

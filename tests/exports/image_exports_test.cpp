@@ -2,13 +2,13 @@
 #include <xmmintrin.h>
 
 #include <climits>
-#include <thread>
 
 #include "model/byte_writer.h"
 #include "support/files.h"
 #include "support/host.h"
 #include "support/images.h"
 #include "support/paths.h"
+#include "support/threads.h"
 // The Windows headers come last: their macros rename methods of the model.
 #include "kovra.h"
 
@@ -160,17 +160,15 @@ TEST(Exports, ThreadsCanCallAtOnce) {
   const GlobalBlock image = FileBlock(Fixture("color.png"));
   const TKvBitmap upright = ReadNetpbm(Fixture("color.ppm"));
   const TKvBitmap turned = ReadNetpbm(Fixture("color-r90.ppm"));
-  std::vector<std::jthread> threads;
-  for (int i = 0; i < 4; ++i) {
-    threads.emplace_back([&, saved = ScratchPath(std::to_string(i) + ".bmp")] {
-      for (int round = 0; round < 5; ++round) {
-        EXPECT_TRUE(SameColors(Transform(image, 90).value().image, turned));
-        EXPECT_TRUE(SameColors(ThroughPng(image).value().image, upright));
-        EXPECT_EQ(kovra4Save(image.Handle(), saved.string().c_str()), KOVRA_OK);
-        EXPECT_TRUE(SameColors(HostRead(saved), upright));
-      }
-    });
-  }
+  RunOnThreads(4, [&](int thread) {
+    const auto saved = ScratchPath(std::to_string(thread) + ".bmp");
+    for (int round = 0; round < 5; ++round) {
+      EXPECT_TRUE(SameColors(Transform(image, 90).value().image, turned));
+      EXPECT_TRUE(SameColors(ThroughPng(image).value().image, upright));
+      EXPECT_EQ(kovra4Save(image.Handle(), saved.string().c_str()), KOVRA_OK);
+      EXPECT_TRUE(SameColors(HostRead(saved), upright));
+    }
+  });
 }
 
 }  // namespace

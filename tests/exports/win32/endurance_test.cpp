@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <thread>
 
 #include "platform/file.h"
 #include "support/formats.h"
 #include "support/host.h"
 #include "support/paths.h"
+#include "support/threads.h"
 // The Windows headers come last: their macros rename methods of the model.
 #include "kovra.h"
 
@@ -58,13 +58,9 @@ class Workload {
   int Run(int calls) const {
     std::atomic<int> next = 0;
     std::atomic<int> wrong = 0;
-    std::vector<std::jthread> threads;
-    for (int thread = 0; thread < kThreads; ++thread) {
-      threads.emplace_back([&, thread] {
-        for (int i = next++; i < calls; i = next++) wrong += !Call(i, thread);
-      });
-    }
-    threads.clear();
+    RunOnThreads(kThreads, [&](int thread) {
+      for (int i = next++; i < calls; i = next++) wrong += !Call(i, thread);
+    });
     return wrong;
   }
 
