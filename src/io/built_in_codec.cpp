@@ -34,6 +34,8 @@ constexpr const BuiltInCodec* kCodecs[] = {
     // Cameras
     &kCameraRawCodec,
     // Pages
+    &kPsCodec,
+    &kPdfCodec,
     // Metafiles
     &kWmfCodec,
     &kEmfCodec,

@@ -1,10 +1,17 @@
 #include "io/image_io.h"
 
+#include "codecs/raster/pages/pdf.h"
+#include "codecs/raster/pages/postscript.h"
+
 namespace kovra {
 
 TImageIO::TImageIO() : attachment_([this] { FollowViewResolution(); }), Params(this) {}
 
-TImageIO::~TImageIO() { thread_.Wait(); }
+TImageIO::~TImageIO() {
+  thread_.Wait();
+  ClosePSFile();
+  ClosePDFFile();
+}
 
 TBitmap* TImageIO::GetBitmap() {
   TKvBitmap* bitmap = KvBitmap();

@@ -19,6 +19,10 @@ class TMetafile;
 struct BuiltInCodec;
 struct CodecCall;
 struct TKvFileFormatEntry;
+struct TPDFWriterState;
+struct TPSWriterState;
+
+enum class TKvTextFormat : uint8_t { kByteArray, kHexList, kBase64, kCharacterPicture };
 
 using TKvAcquireBitmapEvent =
     std::function<void(void* sender, const TKvBitmap& bitmap, bool& handled)>;
@@ -180,6 +184,13 @@ class TImageIO : public ParamsOwner {
   void SaveToFilePDF(const WideString& name) { SaveFile(name, iifPDF); }
   void SaveToStreamPDF(TStream& stream) { SaveStream(stream, iifPDF); }
 
+  // Each ends the pending document, if there is one, and lets go of its stream.
+  void ClosePSFile();
+  void ClosePDFFile();
+
+  // Never asynchronous. The character picture is of a kv24RGB image, and empty for any other.
+  void SaveToText(const WideString& fileName, TKvImageFormat imageFormat, TKvTextFormat textFormat);
+
   // Into the image as the caller has sized and formatted it. An empty name does nothing.
   void LoadFromFileRawPixels(const WideString& name);
   void LoadFromStreamRawPixels(TStream& stream) { LoadStream(stream, iifRawPixels); }
@@ -269,6 +280,12 @@ class TImageIO : public ParamsOwner {
   TIOPreviewsParams PreviewsParams = 0;
   bool SimplifiedParamsDialogs = true;
   int AcquireCounter = 0;
+
+  // Documents that still await pages.
+  std::unique_ptr<TPSWriterState> PendingPS;
+  std::unique_ptr<TStream> PendingPSStream;
+  std::unique_ptr<TPDFWriterState> PendingPDF;
+  std::unique_ptr<TStream> PendingPDFStream;
 
   TKvProgressEvent OnProgress;
   TNotifyEvent OnFinishWork;
