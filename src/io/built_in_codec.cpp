@@ -9,9 +9,12 @@ constexpr const BuiltInCodec* kCodecs[] = {
     // Windows bitmaps
     &kBmpCodec,
     // Icons and cursors
+    &kIcoCodec,
+    &kCurCodec,
     // Portable Network Graphics
     &kPngCodec,
     // CompuServe
+    &kGifCodec,
     // Tagged images and faxes
     &kTiffCodec,
     // JPEG
@@ -20,6 +23,8 @@ constexpr const BuiltInCodec* kCodecs[] = {
     &kJp2Codec,
     &kJ2kCodec,
     // PaintBrush
+    &kPcxCodec,
+    &kDcxCodec,
     // Targa
     &kTgaCodec,
     // Portable and wireless bitmaps

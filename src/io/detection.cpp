@@ -1,5 +1,6 @@
 #include "io/detection.h"
 
+#include "codecs/raster/pcx/header.h"
 #include "io/built_in_codec.h"
 #include "io/file_formats.h"
 #include "model/byte_reader.h"
@@ -10,9 +11,6 @@ namespace {
 
 constexpr int kGifHeaderSize = 13;
 constexpr int kBmpFileHeaderSize = 14;
-constexpr int kPcxHeaderSize = 128;
-constexpr uint8_t kPcxManufacturer = 0x0A;
-constexpr uint8_t kLastPcxVersion = 5;
 
 // Some of these tests are loose, so their order matters.
 constexpr TKvImageFormat kTestOrder[] = {iifTIFF, iifPNG,  iifDICOM, iifICO, iifCUR, iifTGA,

@@ -59,6 +59,7 @@ bool TKvQuantizer::TakeSourcePalette(const TKvBitmap& bitmap) {
     palette_[i] = source[i];
     exact.Add(source[i], static_cast<int>(i));
   }
+  keepsIndexes_ = true;
   return true;
 }
 

@@ -25,6 +25,9 @@ class TKvQuantizer {
   // The image, or the whole palette of a paletted one, has nothing but grays.
   bool GrayScale() const { return grayScale_; }
 
+  // The palette is the image's own, so that its indexes need no mapping.
+  bool KeepsIndexes() const { return keepsIndexes_; }
+
   // A palette that lists the image's own colours gives -1 for any other.
   int RGBIndex(TRGBPixel color) const;
 
@@ -61,6 +64,7 @@ class TKvQuantizer {
   void IndexRowCached(const NeuQuant& network, ByteSpan indexes, std::span<const TRGBPixel> colors);
 
   bool grayScale_;
+  bool keepsIndexes_ = false;
   std::vector<TRGBPixel> palette_;
   std::variant<GrayRamp, ExactColors, BoxQuantizer, NeuQuant> engine_ = GrayRamp{1};
   std::vector<uint32_t> recent_;  // Each is a colour integer above its index byte.

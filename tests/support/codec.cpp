@@ -93,6 +93,18 @@ std::filesystem::path Encoded::SaveAs(const std::filesystem::path& name) const {
   return path;
 }
 
+AssertionResult SameVisibleColors(const TKvBitmap& actual, const TKvBitmap& expected) {
+  TKvBitmap visible = actual.ConvertedCopy(kv24RGB);
+  const TKvBitmap* alpha =
+      actual.GetSize() == expected.GetSize() ? expected.AlphaChannel() : nullptr;
+  for (int y = 0; alpha != nullptr && y < actual.GetHeight(); ++y) {
+    for (int x = 0; x < actual.GetWidth(); ++x) {
+      if (alpha->GetPixel8(x, y) == 0) visible.SetPixel24(x, y, expected.GetPixelRGB(x, y));
+    }
+  }
+  return SameColors(visible, expected);
+}
+
 AssertionResult ReadsAs(Decoder decoder, ConstByteSpan file, const TKvBitmap& expected,
                         int tolerance) {
   for (const TKvLocation location : kAllLocations) {

@@ -48,6 +48,9 @@ struct Encoded {
   bool aborted = false;
 };
 
+// Compares the colours where `expected` is not wholly transparent.
+testing::AssertionResult SameVisibleColors(const TKvBitmap& actual, const TKvBitmap& expected);
+
 // The file gives these colours in every storage, in its native pixel format or not.
 testing::AssertionResult ReadsAs(Decoder decoder, ConstByteSpan file, const TKvBitmap& expected,
                                  int tolerance = 0);

@@ -155,11 +155,14 @@ void LzwDecoder::Widen() {
 }
 
 void LzwDecoder::TakeControlCode(uint32_t code) {
+  const bool firstOfGifTable = !dialect_.tiffStyle && nextCode_ == dialect_.FirstFreeCode();
   if (code == dialect_.ClearCode()) {
     ClearTable();
   } else if (code == dialect_.EndCode()) {
-    status_ = Status::kEnded;
-  } else if (!dialect_.tiffStyle && nextCode_ == dialect_.FirstFreeCode()) {
+    // No encoder clears its table only to stop in the middle of its data.
+    const bool dataLeft = bitPosition_ + 8 <= uint64_t{data_.size()} * 8;
+    status_ = firstOfGifTable && dataLeft ? Status::kFailed : Status::kEnded;
+  } else if (firstOfGifTable) {
     // In GIF, a first code that is no symbol counts as symbol 0.
     table_[nextCode_++] = {static_cast<uint32_t>(filled_), 2};
     window_[filled_++] = 0;

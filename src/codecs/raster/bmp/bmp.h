@@ -1,6 +1,7 @@
 // Windows and OS/2 bitmap files.
 #pragma once
 
+#include "codecs/raster/bmp/header.h"
 #include "model/params.h"
 #include "model/progress.h"
 #include "platform/stream.h"
@@ -20,6 +21,11 @@ void DecodeBMP(TStream& stream, TKvBitmap& bitmap, TIOParamsVals& params,
                TKvProgressRecord& progress, bool paramsOnly);
 void DecodeBMP(TStream& stream, TKvBitmap& bitmap, TIOParamsVals& params,
                TKvProgressRecord& progress, const BmpReadOptions& options);
+
+// Fills an allocated bitmap from uncompressed rows. Pixels of 32 bits give it an alpha channel,
+// whatever they hold. Raises EAbort.
+void ReadBmpRows(ByteReader& reader, const BmpHeader& header, TKvBitmap& bitmap,
+                 TKvProgressRecord& progress);
 
 // BitsPerSample and SamplesPerPixel choose the depth, and ColorMap receives the palette written.
 void EncodeBMP(TStream& stream, const TKvBitmap& bitmap, TIOParamsVals& params,

@@ -73,15 +73,21 @@ BmpHeader ReadBmpHeader(ByteReader& reader) {
   BmpHeader header;
   header.headerSize = reader.U32();
   Require(header.headerSize >= kBmpCoreHeaderSize, "Invalid bitmap header");
-  header.colors.resize(header.IsCore() ? ReadCoreFields(reader, header)
-                                       : ReadInfoFields(reader, header));
+  const uint32_t colorCount =
+      header.IsCore() ? ReadCoreFields(reader, header) : ReadInfoFields(reader, header);
   CompleteMasks(header.masks, header.bitCount);
+  ReadBmpColors(reader, header, colorCount);
+  return header;
+}
 
+void ReadBmpColors(ByteReader& reader, BmpHeader& header, size_t count) {
+  const int64_t start = reader.Position();
+  header.colors.assign(count, kBlack);
   // A small file may store only the colours that it uses, and end before a full table would.
   for (TRGBPixel& color : header.colors) {
     CopyBytes(BytesOf(std::span(&color, 1)), reader.TakeUpTo(header.IsCore() ? 3 : 4));
   }
-  return header;
+  header.colorTableSize = reader.Position() - start;
 }
 
 void WriteBmpHeader(ByteWriter& writer, const BmpHeader& header) {

@@ -29,6 +29,9 @@ struct BmpHeader {
   bool IsCore() const { return headerSize == kBmpCoreHeaderSize; }
   bool IsRunLength() const { return coding == BmpCoding::kRle8 || coding == BmpCoding::kRle4; }
   int64_t RowLen() const { return CalcRowLen(size.width, bitCount); }
+  bool HasWhiteFirst() const {
+    return !colors.empty() && colors[0] == kWhite && (colors.size() < 2 || colors[1] == kBlack);
+  }
 
   uint32_t headerSize = kBmpInfoHeaderSize;
   Size size;
@@ -41,10 +44,14 @@ struct BmpHeader {
   uint32_t importantColors = 0;
   BmpMasks masks;  // The file's own, or else the usual ones for its depth.
   std::vector<TRGBPixel> colors;
+  int64_t colorTableSize = 0;  // The bytes that were read for them.
 };
 
 // Reads up to the end of the colour table, and checks nothing that only the pixels depend on.
 BmpHeader ReadBmpHeader(ByteReader& reader);
+
+// Reads a colour table of this many entries into the header.
+void ReadBmpColors(ByteReader& reader, BmpHeader& header, size_t count);
 
 // For bottom-up rows without masks.
 void WriteBmpHeader(ByteWriter& writer, const BmpHeader& header);

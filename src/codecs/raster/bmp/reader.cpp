@@ -121,7 +121,8 @@ class PixelReader {
   }
 
   void ReadPlain(ByteReader& reader, bool withAlpha) {
-    TKvBitmap* alpha = withAlpha && header_.masks.alpha != 0 ? NewAlphaChannel(bitmap_) : nullptr;
+    const bool hasAlpha = header_.bitCount == 32 && header_.masks.alpha != 0;
+    TKvBitmap* alpha = withAlpha && hasAlpha ? NewAlphaChannel(bitmap_) : nullptr;
     ForEachRow([&](int y) {
       const ConstByteSpan row = reader.TakeUpTo(header_.RowLen());
       const auto count = static_cast<size_t>(
@@ -130,10 +131,7 @@ class PixelReader {
       if (alpha != nullptr)
         ExtractAlpha(alpha->Row(y).first(count), row.data(), header_.masks.alpha);
     });
-    if (alpha == nullptr) return;
-    // Most writers leave the fourth byte zero, and do not mean an invisible picture.
-    alpha->UpdateFull();
-    if (alpha->Full || alpha->IsAllZero()) bitmap_.RemoveAlphaChannel();
+    if (alpha != nullptr) alpha->UpdateFull();
   }
 
  private:
@@ -153,8 +151,9 @@ class PixelReader {
   void StorePixels(int y, ConstByteSpan row, size_t count) {
     switch (header_.bitCount) {
       case 1: return StoreBits(y, row, static_cast<int>(count));
+      case 2:
       case 4:
-        UnpackSamples(ByteSpan(indexes_).first(count), row, 4);
+        UnpackSamples(ByteSpan(indexes_).first(count), row, header_.bitCount);
         return StoreIndexes(y, ByteSpan(indexes_).first(count));
       case 8: return StoreIndexes(y, row.first(count));
       case 16: return ExtractColors<uint16_t>(Colors(y, count), row.data(), header_.masks);
@@ -167,7 +166,7 @@ class PixelReader {
   void StoreBits(int y, ConstByteSpan row, int count) {
     const ByteSpan dest = bitmap_.Row(y).first(CeilDiv(count, 8));
     CopyBytes(dest, row);
-    if (palette_[0] == kWhite && palette_[1] == kBlack) InvertBytes(dest);
+    if (header_.HasWhiteFirst()) InvertBytes(dest);
     if (count % 8 != 0) dest.back() &= static_cast<uint8_t>(0xFF00 >> count % 8);
   }
 
@@ -194,6 +193,11 @@ int64_t RunLengthDataSize(const ByteReader& reader, const BmpHeader& header, int
 
 }  // namespace
 
+void ReadBmpRows(ByteReader& reader, const BmpHeader& header, TKvBitmap& bitmap,
+                 TKvProgressRecord& progress) {
+  PixelReader(header, bitmap, progress).ReadPlain(reader, /*withAlpha=*/true);
+}
+
 void DecodeBMP(TStream& stream, TKvBitmap& bitmap, TIOParamsVals& params,
                TKvProgressRecord& progress, const BmpReadOptions& options) {
   AbortOnBadData(progress, [&] {
@@ -217,8 +221,11 @@ void DecodeBMP(TStream& stream, TKvBitmap& bitmap, TIOParamsVals& params,
       const int64_t fileEnd = start + (options.DataSize > 0 ? options.DataSize : file.fileSize);
       pixels.ReadRunLength(reader.TakeUpTo(RunLengthDataSize(reader, header, fileEnd)));
     } else {
-      pixels.ReadPlain(reader, header.bitCount == 32 && !options.IgnoreAlpha);
+      pixels.ReadPlain(reader, !options.IgnoreAlpha);
     }
+    // Most writers leave the fourth byte zero, and do not mean an invisible picture.
+    const TKvBitmap* alpha = bitmap.AlphaChannel();
+    if (alpha != nullptr && (alpha->Full || alpha->IsAllZero())) bitmap.RemoveAlphaChannel();
   });
 }
 

@@ -1,0 +1,36 @@
+#include "codecs/raster/gif/gif.h"
+#include "io/image_io.h"
+#include "support/reader.h"
+
+namespace kovra {
+namespace {
+
+constexpr int64_t kMaxAnimatedPixels = 1'000'000;
+
+// Draws the frames of an animation over each other.
+void Compose(ConstByteSpan input) {
+  TKvMemStream stream(input);
+  try {
+    const GifFile file = ScanGIF(stream);
+    Rect whole = Rect::Of(file.screen);
+    for (const GifFrame& frame : file.frames) {
+      whole.right = std::max(whole.right, frame.area.Width());
+      whole.bottom = std::max(whole.bottom, frame.area.Height());
+    }
+    if (whole.GetSize().Area() * file.FrameCount() > kMaxAnimatedPixels) return;
+  } catch (const EBadData&) {
+    return;
+  }
+  TImageIO io;
+  io.Params.GifImageIndex = INT32_MAX;
+  io.LoadFromBuffer(input, iifGIF);
+}
+
+}  // namespace
+}  // namespace kovra
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  kovra::FuzzReader({data, size}, kovra::DecodeGIF);
+  kovra::Compose({data, size});
+  return 0;
+}

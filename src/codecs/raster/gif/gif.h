@@ -1,0 +1,31 @@
+// GIF files, one frame at a time.
+#pragma once
+
+#include "codecs/raster/gif/structure.h"
+#include "model/params.h"
+#include "model/progress.h"
+
+namespace kovra {
+
+// Reads the frame GifImageIndex as it is stored, and counts the frames into ImageCount. An index
+// beyond them reads no frame. A file that ends among a frame's pixels gives those that it has.
+void DecodeGIF(TStream& stream, TKvBitmap& bitmap, TIOParamsVals& params,
+               TKvProgressRecord& progress, bool paramsOnly);
+
+// The two steps of DecodeGIF, for a caller that wants several frames. They raise EBadData and
+// EAbort.
+void DescribeGIF(const GifFile& file, TIOParamsVals& params);
+void DecodeGIFFrame(TStream& stream, const GifFile& file, int index, TKvBitmap& bitmap,
+                    TIOParamsVals& params, TKvProgressRecord& progress, bool paramsOnly);
+
+// Writes a file of one frame with BitsPerSample bits. Pixels that are not quite opaque become
+// transparent; without an alpha channel, GifTransparent asks that for those of GifTransparentColor.
+// Afterwards it tells whether there were any.
+void EncodeGIF(TStream& stream, const TKvBitmap& bitmap, TIOParamsVals& params,
+               TKvProgressRecord& progress);
+
+// Returns the number of frames without the one at `index`; 0 for a file that is no GIF. With
+// `save` the file loses that frame, unless it is cut short.
+int GIFDeleteImage(const WideString& fileName, int index, bool save);
+
+}  // namespace kovra

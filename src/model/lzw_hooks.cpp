@@ -1,8 +1,0 @@
-#include "model/lzw_hooks.h"
-
-namespace kovra {
-
-constinit TGIFLZWDecodeProc GIFLZWDecodeHook = nullptr;
-constinit TGIFLZWEncodeProc GIFLZWEncodeHook = nullptr;
-
-}  // namespace kovra
