@@ -71,6 +71,19 @@ TEST(TiffWriter, InsertsPages) {
   EXPECT_EQ(bigEndian.Release(), Fixture("tagged.tif"));
 }
 
+TEST(TiffWriter, CarriesAValidProfileOnlyWithTheKindOfColorsItDescribes) {
+  const Decoded source(Read, Fixture("tagged.tif"));
+  ASSERT_TRUE(source.params.InputICC);
+  const TKvICC& profile = *source.params.InputICC;
+  const ParamsSetUp withProfile = [&](TIOParamsVals& params) { params.InputICC = profile; };
+
+  // No profile is valid without the system's colour management.
+  const Bytes colors = Encoded(Write, source.bitmap, withProfile).file;
+  EXPECT_EQ(std::ssize(TagOf(colors, kTagIccProfile)), profile.IsValid() ? profile.Size() : 0);
+  const Bytes inks = Encoded(Write, TestPicture({4, 4}, kvCMYK), withProfile).file;
+  EXPECT_TRUE(TagOf(inks, kTagIccProfile).empty());
+}
+
 TEST(TiffWriter, CarriesAnnotations) {
   const Encoded written(Write, TestPicture({4, 4}), [](TIOParamsVals& params) {
     TKvImagingObject& line = params.GetImagingAnnot().Objects.emplace_back();
