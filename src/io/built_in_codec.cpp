@@ -6,51 +6,11 @@ namespace {
 constexpr BuiltInCodec kNoCodec;
 
 constexpr const BuiltInCodec* kCodecs[] = {
-    // Windows bitmaps
-    &kBmpCodec,
-    // Icons and cursors
-    &kIcoCodec,
-    &kCurCodec,
-    // Portable Network Graphics
-    &kPngCodec,
-    // CompuServe
-    &kGifCodec,
-    // Tagged images and faxes
-    &kTiffCodec,
-    // JPEG
-    &kJpegCodec,
-    // JPEG 2000
-    &kJp2Codec,
-    &kJ2kCodec,
-    // PaintBrush
-    &kPcxCodec,
-    &kDcxCodec,
-    // Targa
-    &kTgaCodec,
-    // Portable and wireless bitmaps
-    &kPxmCodec,
-    &kWbmpCodec,
-    // Headerless pixels
-    &kRawPixelsCodec,
-    // Photoshop
-    &kPsdCodec,
-    // Medical images
-    &kDicomCodec,
-    // Cameras
-    &kCameraRawCodec,
-    // Pages
-    &kPsCodec,
-    &kPdfCodec,
-    // Metafiles
-    &kWmfCodec,
-    &kEmfCodec,
-    // Layers and objects
-    &kKvvCodec,
-    &kLyrCodec,
-    &kAllCodec,
-    // None
-    &kNoCodec,
-};
+    &kBmpCodec,  &kIcoCodec,   &kCurCodec,       &kPngCodec,  &kGifCodec,
+    &kTiffCodec, &kJpegCodec,  &kJp2Codec,       &kJ2kCodec,  &kPcxCodec,
+    &kDcxCodec,  &kTgaCodec,   &kPxmCodec,       &kWbmpCodec, &kRawPixelsCodec,
+    &kPsdCodec,  &kDicomCodec, &kCameraRawCodec, &kPsCodec,   &kPdfCodec,
+    &kWmfCodec,  &kEmfCodec,   &kKvvCodec,       &kLyrCodec,  &kAllCodec};
 
 }  // namespace
 

@@ -4,7 +4,8 @@
 namespace kovra {
 
 // One for each writer.
-inline constexpr const char* kWritableExtensions[] = {"bmp", "png", "jpg", "tif",  "tga",
-                                                      "ppm", "jp2", "j2k", "wbmp", "psd"};
+inline constexpr const char* kWritableExtensions[] = {"bmp",  "png", "jpg", "tif", "gif", "pcx",
+                                                      "dcx",  "ico", "tga", "ppm", "jp2", "j2k",
+                                                      "wbmp", "psd", "ps",  "pdf"};
 
 }  // namespace kovra
