@@ -62,6 +62,12 @@ void UpdateGIFFormatEntry();
 // The pages or frames of a file, by its extension; 0 for an extension that no format has.
 int GetFileImageCount(const WideString& fileName);
 
+// The same for one format. The GIF count is 0 for a file that cannot be read; the others raise.
+int GetGIFImageCount(const WideString& fileName);
+int GetTIFFPageCount(const WideString& fileName);
+int GetDCXPageCount(const WideString& fileName);
+int GetICOImageCount(const WideString& fileName);
+
 // The format of the last load or save, for display: "PaintBrush (PCX) Uncompressed".
 std::string GetFormatDescription(const TIOParamsVals& params);
 

@@ -110,6 +110,8 @@ void ReadGIF(CodecCall& call) {
       RGBPixelToColor(params.GifTransparent ? params.GifTransparentColor : params.GifBackground));
 }
 
+}  // namespace
+
 int GetGIFImageCount(const WideString& fileName) {
   try {
     return GIFDeleteImage(fileName, -1, /*save=*/false);
@@ -117,8 +119,6 @@ int GetGIFImageCount(const WideString& fileName) {
     return 0;
   }
 }
-
-}  // namespace
 
 constexpr BuiltInCodec kGifCodec{
     .type = iifGIF,

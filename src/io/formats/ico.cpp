@@ -5,14 +5,11 @@
 #include "platform/file_stream.h"
 
 namespace kovra {
-namespace {
 
 int GetICOImageCount(const WideString& fileName) {
   TKvWideFileStream stream(fileName);
   return ICOImageCount(stream);
 }
-
-}  // namespace
 
 constexpr BuiltInCodec kIcoCodec{
     .type = iifICO,

@@ -18,12 +18,12 @@ void WriteDCX(CodecCall& call) {
   PlainWrite<EncodeDCXPage>(call);
 }
 
+}  // namespace
+
 int GetDCXPageCount(const WideString& fileName) {
   TKvWideFileStream stream(fileName);
   return DCXPageCount(stream);
 }
-
-}  // namespace
 
 constexpr BuiltInCodec kPcxCodec{
     .type = iifPCX,

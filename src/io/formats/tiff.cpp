@@ -29,12 +29,12 @@ void WriteTIFF(CodecCall& call) {
   EncodeTIFF(call.stream, &call.bitmap, call.params, call.progress);
 }
 
+}  // namespace
+
 int GetTIFFPageCount(const WideString& fileName) {
   TKvWideFileStream stream(fileName);
   return TIFFPageCount(stream);
 }
-
-}  // namespace
 
 const BuiltInCodec kTiffCodec = {.type = iifTIFF,
                                  .detect = DetectPlainTIFF,

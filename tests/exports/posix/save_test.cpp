@@ -17,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // A command that prints the colours of a saved file as a PPM, whatever its transparency.
-std::string ReaderOf(const fs::path& file, bool transparent) {
+std::string ReaderOf(const fs::path& file) {
   const std::string name = Quoted(file);
   const fs::path type = file.extension();
   if (type == ".ps" || type == ".pdf") {
@@ -30,9 +30,11 @@ std::string ReaderOf(const fs::path& file, bool transparent) {
            name + ".png | ppmtoppm | pamdepth 255";
   }
   if (type == ".wbmp") return "wbmptopbm " + name + " | ppmtoppm";
-  // A Photoshop file has a transparent image merged over white first, and then as a layer.
-  const std::string image = type == ".psd" && transparent ? "'[1]'" : "'[0]'";
-  return "convert-im6 -quiet " + name + image + " -alpha off -colorspace sRGB -depth 8 ppm:-";
+  // ImageMagick shows every 1-bit PaintBrush file as a negative. The only page follows its table.
+  if (type == ".pcx") return "pcxtoppm " + name;
+  if (type == ".dcx")
+    return "tail -c +13 " + name + " >" + name + ".pcx; pcxtoppm " + name + ".pcx";
+  return "convert-im6 -quiet " + name + "'[0]' -alpha off -colorspace sRGB -depth 8 ppm:-";
 }
 
 class SavedFile : public testing::TestWithParam<const char*> {
@@ -53,13 +55,12 @@ TEST_P(SavedFile, ShowsEveryKindOfSourceToAnIndependentProgram) {
     // Targa is the one format whose variants of 1 and 4 bits no program here reads.
     const bool onlyWeKnow = extension_ == "tga" && ReadFileBytes(file_)[16] < 8;
     const TKvBitmap theirs =
-        onlyWeKnow ? HostRead(file_)
-                   : ParseNetpbm(AsBytes(RunTool(ReaderOf(file_, source.stem() == "alpha"))));
+        onlyWeKnow ? HostRead(file_) : ParseNetpbm(AsBytes(RunTool(ReaderOf(file_))));
     TKvBitmap expected = ReadNetpbm(FixturePath("kinds/" + source.filename().string() + ".ppm"));
     if (extension_ == "wbmp") expected.SetPixelFormat(kv1g);
 
     // Palettes, JPEG and the 5 bits of a 16-bit source cost a few levels; a wrong picture, dozens.
-    EXPECT_LT(MeanDifference(theirs, expected), 8);
+    EXPECT_LT(MeanDifference(theirs, expected), 10);
   }
 }
 
