@@ -12,7 +12,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!holder.LoadLayersFromStream(stream)) return 0;
 
   int64_t pixels = MergedExtent(holder.Layers()).Area();
-  for (const auto& layer : holder.Layers()) pixels = std::max(pixels, layer->ShownSize().Area());
+  for (const auto& layer : holder.Layers()) {
+    const Size shown = layer->ShownSize();
+    pixels = std::max({pixels, shown.Area(), int64_t{shown.width} * layer->Bitmap.GetHeight()});
+  }
   TMemoryStream saved;
   if (pixels <= kMaxPixels) holder.GetIO().SaveToStreamPSD(saved);
   return 0;

@@ -197,7 +197,9 @@ bool TImageView::LoadLayersFromStream(TStream& stream) {
       stream.SetPosition(description.imagePosition);
       ReadImage(stream, contents.imageFormat, engine, layer);
       budget.Spend(layer.Bitmap.GetSize());
-      budget.Spend(layer.ShownSize());
+      // Scaling brings every row of the image to the shown width first.
+      const Size shown = layer.ShownSize();
+      budget.Spend({shown.width, std::max(shown.height, layer.Bitmap.GetHeight())});
     }
     budget.Spend(MergedExtent(layers_));
   });

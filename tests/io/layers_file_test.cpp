@@ -121,6 +121,7 @@ TEST(LayersFile, LoadsTheFieldsOfEveryVersion) {
 
 TEST(LayersFile, FailsWhenItIsDamagedOrHostile) {
   const Bytes png = Png(TestPicture({9, 7}));
+  const Bytes column = Png(FilledBitmap({1, 60'000}, clWhite));
   const Bytes good = LayersFile(6, kPng, {{png}});
   const auto changed = [&](size_t offset, uint32_t value) {
     Bytes file = good;
@@ -144,7 +145,8 @@ TEST(LayersFile, FailsWhenItIsDamagedOrHostile) {
                           containingItself(static_cast<int>(iifLYR)),
                           containingItself(static_cast<int>(iifUnknown)),
                           LayersFile(6, kPng, {{png}, {png, {.PosX = 90000, .PosY = 90000}}}),
-                          LayersFile(6, kPng, {{png, {.Width = INT32_MAX, .Height = INT32_MAX}}})};
+                          LayersFile(6, kPng, {{png, {.Width = INT32_MAX, .Height = INT32_MAX}}}),
+                          LayersFile(6, kPng, {{column, {.Width = 900'000, .Height = 1}}})};
   for (const Bytes& file : kFiles) {
     TImageHolder holder;
     holder.GetIO().LoadFromBuffer(file, iifLYR);
