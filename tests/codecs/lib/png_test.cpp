@@ -29,9 +29,10 @@ TEST(Png, ReadsPngSuiteAsNetpbmDoes) {
     const int tolerance = depth == 16 ? 1 : 0;
     EXPECT_TRUE(ReadsAs(DecodePNG, Fixture(name), Reference(name), tolerance));
 
-    // A single transparent gray or colour gives no alpha channel, and nor does a 1-bit palette.
+    // A single transparent gray or colour of 8 bits or more gives no alpha, nor does a 1-bit file.
     TKvBitmap expected = Reference(name);
-    if (read.params.SamplesPerPixel % 2 == 0 || (read.params.ColorMapCount() > 0 && depth > 1))
+    const bool indexed = depth > 1 && (depth < 8 || read.params.ColorMapCount() > 0);
+    if (read.params.SamplesPerPixel % 2 == 0 || indexed)
       expected.AttachAlphaChannel(Reference(name + "-alpha").ConvertedCopy(kv8g));
     EXPECT_TRUE(SameAlpha(read.bitmap, expected, tolerance));
   }

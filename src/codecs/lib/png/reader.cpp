@@ -123,12 +123,20 @@ class PngReader : PngHandles {
     return colors;
   }
 
-  // The alpha values of the first palette entries. Only palettes of more than one bit have them.
-  ConstByteSpan PaletteAlpha() const {
+  // The alpha values of the first indexes. Palettes of more than one bit have them, and so do the
+  // grays of 2 and 4 bits, of which one can be transparent.
+  Bytes IndexAlpha() const {
     png_byte* values = nullptr;
     int count = 0;
-    if (IsPaletted() && depth_ > 1) png_get_tRNS(png_, info_, &values, &count, nullptr);
-    return {values, static_cast<size_t>(count)};
+    png_color_16* key = nullptr;
+    if (depth_ == 1 || png_get_tRNS(png_, info_, &values, &count, &key) == 0) return {};
+    if (IsPaletted()) return Bytes(values, values + count);
+    if (depth_ >= 8) return {};
+
+    const int white = (1 << depth_) - 1;
+    Bytes alpha((key->gray & white) * 255 / white + 1, 255);
+    alpha.back() = 0;
+    return alpha;
   }
 
   void DescribeBackground(TIOParamsVals& params) const {
@@ -183,7 +191,7 @@ class PngReader : PngHandles {
     const ColorTable palette = IsPaletted() ? PaddedPalette(Palette()) : kGrayRamp;
     std::array<uint8_t, 256> opacity;
     opacity.fill(255);
-    TKvBitmap* alpha = CopyBytes(opacity, PaletteAlpha()) > 0 ? NewAlphaChannel(bitmap) : nullptr;
+    TKvBitmap* alpha = CopyBytes(opacity, IndexAlpha()) > 0 ? NewAlphaChannel(bitmap) : nullptr;
     ForEachPassRow(rows, [&](int y, Columns columns, const uint8_t* indexes) {
       LookUp(bitmap.Pixels<TRGBPixel>(y), columns, indexes, palette);
       if (alpha != nullptr) LookUp(alpha->Pixels<uint8_t>(y), columns, indexes, opacity);
