@@ -145,6 +145,16 @@ TEST_F(Engine, AReadersExceptionBecomesTheFlagOnlyInALoadByExtension) {
   EXPECT_EQ(Outcomes(), "");
 }
 
+TEST_F(Engine, AMissingFileRaisesAndSetsTheFlagOnlyForSomeFormats) {
+  const std::pair<const char*, bool> cases[] = {
+      {"missing.png", true}, {"missing.tif", false}, {"missing.nef", false}};
+  for (const auto& [name, aborts] : cases) {
+    io.Aborting = false;
+    EXPECT_THROW(io.LoadFromFile(WideName(ScratchPath(name))), EFOpenError);
+    EXPECT_EQ(io.Aborting, aborts) << name;
+  }
+}
+
 TEST_F(Engine, ReadsParametersWithoutTouchingTheImage) {
   io.ParamsFromFile(FileWith("a.toy", toyFile));
   EXPECT_EQ(io.Params.FileType, kToyType);

@@ -9,6 +9,7 @@ constexpr BuiltInCodec kCameraRawCodec{
     .type = iifCameraRAW,
     .detect = DetectCameraRaw,
     .read = PlainRead<DecodeCameraRaw>,
+    .failedOpenAborts = false,
     .yieldsWithExtension = "RAW",
 };
 

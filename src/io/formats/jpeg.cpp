@@ -1,3 +1,4 @@
+// How the engine reads and writes JPEG, with the metadata in its segments.
 #include "codecs/lib/jpeg/jpeg.h"
 
 #include "codecs/lib/jpeg/markers.h"
@@ -24,11 +25,13 @@ void WriteJPEG(CodecCall& call) {
 
 }  // namespace
 
-constinit const BuiltInCodec kJpegCodec = {.type = iifJPEG,
-                                           .detect = DetectJPEG,
-                                           .read = ReadJPEG,
-                                           .write = WriteJPEG,
-                                           .saveFormats = SaveFormats::kRgbOrBilevel,
-                                           .streamHeader = kJpegStreamHeader};
+constexpr BuiltInCodec kJpegCodec{
+    .type = iifJPEG,
+    .detect = DetectJPEG,
+    .read = ReadJPEG,
+    .write = WriteJPEG,
+    .saveFormats = SaveFormats::kRgbOrBilevel,
+    .streamHeader = kJpegStreamHeader,
+};
 
 }  // namespace kovra

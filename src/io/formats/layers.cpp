@@ -1,5 +1,4 @@
-// How the engine loads layers files. It knows files of vector objects, but no view here holds
-// those.
+// How the engine loads layers files. It knows files of vector objects, but no view holds those.
 #include "io/built_in_codec.h"
 #include "io/image_holder.h"
 #include "io/layers_file.h"
@@ -21,11 +20,22 @@ void LoadLayersOrObjects(CodecCall& call) {
 
 }  // namespace
 
-constinit const BuiltInCodec kKvvCodec = {
-    .type = iifKVV, .detect = DetectKVV, .load = LoadLayersOrObjects<iifKVV>};
-constinit const BuiltInCodec kLyrCodec = {
-    .type = iifLYR, .detect = DetectLYR, .load = LoadLayersOrObjects<iifLYR>};
-constinit const BuiltInCodec kAllCodec = {
-    .type = iifALL, .detect = DetectALL, .load = LoadLayersOrObjects<iifALL>};
+constexpr BuiltInCodec kKvvCodec{
+    .type = iifKVV,
+    .detect = DetectKVV,
+    .load = LoadLayersOrObjects<iifKVV>,
+};
+
+constexpr BuiltInCodec kLyrCodec{
+    .type = iifLYR,
+    .detect = DetectLYR,
+    .load = LoadLayersOrObjects<iifLYR>,
+};
+
+constexpr BuiltInCodec kAllCodec{
+    .type = iifALL,
+    .detect = DetectALL,
+    .load = LoadLayersOrObjects<iifALL>,
+};
 
 }  // namespace kovra

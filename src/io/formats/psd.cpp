@@ -82,11 +82,13 @@ void WritePSD(CodecCall& call) {
 
 }  // namespace
 
-constinit const BuiltInCodec kPsdCodec = {.type = iifPSD,
-                                          .detect = DetectPSD,
-                                          .read = ReadPSD,
-                                          .write = WritePSD,
-                                          .load = LoadPSD,
-                                          .failedOpenAborts = false};
+constexpr BuiltInCodec kPsdCodec{
+    .type = iifPSD,
+    .detect = DetectPSD,
+    .read = ReadPSD,
+    .write = WritePSD,
+    .load = LoadPSD,
+    .failedOpenAborts = false,
+};
 
 }  // namespace kovra

@@ -1,3 +1,4 @@
+// How the engine reads and writes TIFF.
 #include "codecs/raster/tiff/tiff.h"
 
 #include "io/built_in_codec.h"
@@ -36,11 +37,14 @@ int GetTIFFPageCount(const WideString& fileName) {
   return TIFFPageCount(stream);
 }
 
-const BuiltInCodec kTiffCodec = {.type = iifTIFF,
-                                 .detect = DetectPlainTIFF,
-                                 .read = ReadTIFF,
-                                 .write = WriteTIFF,
-                                 .countImages = GetTIFFPageCount,
-                                 .streamHeader = kTiffStreamHeader};
+constexpr BuiltInCodec kTiffCodec{
+    .type = iifTIFF,
+    .detect = DetectPlainTIFF,
+    .read = ReadTIFF,
+    .write = WriteTIFF,
+    .countImages = GetTIFFPageCount,
+    .streamHeader = kTiffStreamHeader,
+    .failedOpenAborts = false,
+};
 
 }  // namespace kovra
