@@ -1,5 +1,4 @@
-// Huffman codes decoded by table, and the signed differences that predictive coders store with
-// them.
+// Huffman codes decoded by table, and the signed differences that predictive coders store.
 #pragma once
 
 #include <array>

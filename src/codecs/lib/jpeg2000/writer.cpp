@@ -7,6 +7,11 @@ namespace {
 
 constexpr int kAlphaComponent = 3;
 
+int ComponentCount(const TKvBitmap& bitmap, const TIOParamsVals& params) {
+  if (params.J2000ColorSpace == J2000ColorSpaceKind::kGray) return 1;
+  return bitmap.HasAlphaChannel() && !bitmap.AlphaChannel()->Full ? 4 : 3;
+}
+
 OpjImage NewImage(Size size, int components, int precision) {
   std::array<opj_image_cmptparm_t, 4> shapes;
   shapes.fill({.dx = 1,
@@ -61,8 +66,7 @@ opj_cparameters_t OptionsFor(const opj_image_t& image, const TIOParamsVals& para
   options.prog_order =
       params.J2000ProgressionOrder == J2000ProgressionKind::kResolutionFirst ? OPJ_RLCP : OPJ_LRCP;
 
-  // Each further resolution halves the sides. The wavelet does one bit no good, and can overflow
-  // it.
+  // Each resolution halves the sides. The wavelet does one bit no good, and can overflow it.
   const int halvings = std::bit_width(std::min(image.x1, image.y1));
   options.numresolution = image.comps[0].prec == 1 ? 1 : std::min(options.numresolution, halvings);
   return options;
@@ -91,13 +95,8 @@ void EncodeJ2000(TStream& stream, const TKvBitmap& bitmap, TIOParamsVals& params
       params.BitsPerSample = 1;
       params.J2000ColorSpace = J2000ColorSpaceKind::kGray;
     }
-    const bool gray = params.J2000ColorSpace == J2000ColorSpaceKind::kGray;
-    const bool alpha = bitmap.HasAlphaChannel() && !bitmap.AlphaChannel()->Full;
-    const OpjImage image = NewImage(bitmap.GetSize(),
-                                    gray    ? 1
-                                    : alpha ? 4
-                                            : 3,
-                                    bilevel ? 1 : std::clamp(params.BitsPerSample, 8, 16));
+    const int precision = bilevel ? 1 : std::clamp(params.BitsPerSample, 8, 16);
+    const OpjImage image = NewImage(bitmap.GetSize(), ComponentCount(bitmap, params), precision);
     FillImage(*image, bitmap, progress);
     EncodeImage(stream, *image, params, codec);
   });

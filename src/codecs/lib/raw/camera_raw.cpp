@@ -5,7 +5,6 @@
 #include "codecs/lib/raw/identify.h"
 #include "codecs/lib/raw/loaders.h"
 #include "codecs/raster/tiff/exif_block.h"
-#include "codecs/raster/tiff/tags.h"
 #include "model/params.h"
 #include "model/settings.h"
 #include "model/streams.h"
@@ -26,9 +25,6 @@ void ReadMetadata(TStream& stream, TIOParamsVals& params) {
 
   stream.SetPosition(header);
   LoadEXIFFromTIFFStream(stream, params);
-  const double unitsPerInch = params.ExifResolutionUnit == tiff::kUnitCentimetre ? 2.54 : 1;
-  params.SetDpi(Trunc(params.ExifXResolution * unitsPerInch),
-                Trunc(params.ExifYResolution * unitsPerInch));
 }
 
 const TKvBitmap* PreviewOf(const TIOParamsVals& params) {

@@ -161,6 +161,16 @@ TEST(CameraRaw, GivesTheMetadataAndPreviewOfACameraWhoseSensorItCannotRead) {
   EXPECT_EQ(read.params.ExifMakerNote.Entries(), (std::vector<TagTableEntry>{{1, 3, 2, 14}}));
 }
 
+TEST(CameraRaw, ConvertsTheCentimetresOfAnUnknownCameraOnce) {
+  constexpr int kShort = 3, kRational = 5, kValueAt = 700;
+  RawBuilder file;
+  file.Text(0, "MM").Words(2, {42}).Longs(4, {8}).Words(8, {2}).Longs(kValueAt, {2835, 100});
+  file.Words(10, {282, kRational, 0, 1, 0, kValueAt}).Words(22, {296, kShort, 0, 1, 3, 0});
+  const Decoded read(DecodeCameraRaw, file.bytes);
+  EXPECT_TRUE(read.aborted);
+  EXPECT_EQ(read.params.DpiX, 72);
+}
+
 TEST(CameraRaw, TakesItsTonesFromThePreviewWhenAsked) {
   const Bytes preview = FlatJpeg({16, 8});
   RawBuilder file;
