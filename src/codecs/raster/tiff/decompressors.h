@@ -13,6 +13,9 @@ class RowSource {
 
   // Lasts until the next call. It is short or empty once the data has run out.
   virtual ConstByteSpan NextRow() = 0;
+
+  // The bytes and pixels that went through a decoder whose work the segment's size does not limit.
+  virtual int64_t UnboundedWork() const { return 0; }
 };
 
 struct Segment {

@@ -68,12 +68,20 @@ void Allocate(int64_t streamSize, const TTIFFVars& vars, const Grid& grid,
   }
 }
 
+// Thousands of tiny strips may all name the same costly JPEG data, which would take hours.
+int64_t WorkAllowance(int64_t streamSize, const Grid& grid) {
+  constexpr int64_t kAlwaysAllowed = 1 << 26;
+  constexpr int kPerPixel = 64;
+  return kAlwaysAllowed + streamSize + kPerPixel * grid.image.Area();
+}
+
 void DecodeSegments(ByteReader& reader, const TTIFFVars& vars, const Grid& grid,
                     RowConverter& converter, TKvBitmap& bitmap, TIOParamsVals& params,
                     TKvProgressRecord& progress) {
   const int64_t listed = std::ssize(vars.Segments.offsets);
   const int64_t perPlane = listed / grid.planes;
   RowProgress rows(progress, static_cast<double>(grid.image.height) * grid.across * grid.planes);
+  int64_t allowance = WorkAllowance(reader.Size(), grid);
   bool anyData = false;
   for (int64_t cell = 0; cell < std::min(perPlane, grid.CellCount()); ++cell) {
     const Rect area = grid.Area(cell);
@@ -81,6 +89,8 @@ void DecodeSegments(ByteReader& reader, const TTIFFVars& vars, const Grid& grid,
       const Segment segment = LocateSegment(vars, static_cast<size_t>(plane * perPlane + cell),
                                             {grid.cell.width, area.Height()}, reader.Size());
       const std::unique_ptr<RowSource> source = OpenSegment(reader, vars, segment, params);
+      allowance -= source->UnboundedWork();
+      Require(allowance >= 0, "The TIFF data is far larger than its image");
       for (int y = area.top; y < area.bottom; ++y) {
         const ConstByteSpan row = source->NextRow();
         if (row.empty()) break;

@@ -30,6 +30,8 @@ class JpegRows final : public RowSource {
     Require(pixels_.GetChannelCount() == vars.SegmentSamples() &&
                 pixels_.GetWidth() >= std::min(size.width, vars.Width),
             "The JPEG data does not fit its TIFF directory");
+    work_ = std::ssize(data) + tables.Size() +
+            int64_t{own.Width} * (own.JpegProgressive ? own.Height : rows_);
   }
 
   ConstByteSpan NextRow() override {
@@ -37,8 +39,11 @@ class JpegRows final : public RowSource {
     return std::as_const(pixels_).Row(next_++).first(pixels_.UsedRowLen());
   }
 
+  int64_t UnboundedWork() const override { return work_; }
+
  private:
   TKvBitmap pixels_;
+  int64_t work_ = 0;
   int rows_ = 0;
   int next_ = 0;
 };

@@ -12,6 +12,7 @@ using Kernel = RowConverter::Kernel;
 
 constexpr int kInkCount = 4;
 constexpr int kMaxSamples = 64;
+constexpr int kBluePlane = 2;
 constexpr int kAlphaPlane = 3;
 
 TKvPixelFormat NativeFormat(const TTIFFVars& vars) {
@@ -164,6 +165,10 @@ void FromRgba(ConstByteSpan in, ByteSpan out, int count) {
 Kernel RgbKernel(const TTIFFVars& vars, TKvPixelFormat format, TIOParamsVals& params,
                  bool readsAlpha) {
   const TKvColorLayout words = vars.Order == ByteOrder::kBig ? iclRGB48Swapped : iclRGB48;
+  // Planes are joined in the bitmap's row, and converted there.
+  if (vars.IsPlanar() && (vars.Has(kRgb, 3, 8) || vars.Has(kRgb, 4, 8))) {
+    return Hook(iclBGR, params);
+  }
   if (vars.Has(kRgb, 3, 8)) return Hook(iclRGB, params);
   if (vars.Has(kRgb, 4, 8)) {
     return readsAlpha ? FromRgba : Chain(Picking<3>(4), 3, Hook(iclRGB, params));
@@ -292,6 +297,7 @@ void RowConverter::Convert(ConstByteSpan row, int plane, TKvBitmap& bitmap, Poin
     kernel_(row, out, count);
   } else if (plane != kAlphaPlane) {
     for (size_t x = 0; x < static_cast<size_t>(count); ++x) out[3 * x + 2 - plane] = row[x];
+    if (plane == kBluePlane && !readsAlpha_) kernel_(out, out, count);
   }
   if (readsAlpha_ && (!vars_.IsPlanar() || plane == kAlphaPlane)) {
     const int samples = vars_.SegmentSamples();

@@ -2,6 +2,8 @@
 #include "io/detection.h"
 #include "io/file_formats.h"
 #include "io/image_io.h"
+#include "model/bit_rows.h"
+#include "model/color_convert.h"
 #include "tiff_files.h"
 
 namespace kovra::tiff {
@@ -30,6 +32,14 @@ std::vector<TRGBPixel> Grays(std::initializer_list<uint8_t> levels) {
   std::vector<TRGBPixel> colors;
   for (const uint8_t level : levels) colors.push_back(GrayPixel(level));
   return colors;
+}
+
+Bytes JpegOf(const TKvBitmap& picture) {
+  const auto encode = [](TStream& stream, const TKvBitmap& bitmap, TIOParamsVals& params,
+                         TKvProgressRecord& progress) {
+    EncodeJpeg(stream, bitmap, params, progress);
+  };
+  return Encoded(encode, picture).file;
 }
 
 TEST(TiffReader, ReadsLosslessLayoutsOfOtherWriters) { ExpectToolsPixels("exact", 0); }
@@ -140,11 +150,7 @@ TEST(TiffReader, KeepsNativeFormatsAndIgnoresAlphaWhenAsked) {
 
 TEST(TiffReader, AssemblesOldStyleJpegStrips) {
   const TKvBitmap half = TestPicture({32, 16});
-  const Bytes jpeg =
-      Encoded([](TStream& stream, const TKvBitmap& bitmap, TIOParamsVals& params,
-                 TKvProgressRecord& progress) { EncodeJpeg(stream, bitmap, params, progress); },
-              half)
-          .file;
+  const Bytes jpeg = JpegOf(half);
   const auto scan = static_cast<uint32_t>(AsText(jpeg).find("\xFF\xDA"));
   const auto size = static_cast<uint32_t>(jpeg.size());
   constexpr uint32_t kScanHeader = 14;
@@ -161,6 +167,32 @@ TEST(TiffReader, AssemblesOldStyleJpegStrips) {
   TKvBitmap expected({32, 32}, kv24RGB);
   for (const int top : {0, 16}) half.CopyRectTo(expected, 0, 0, 0, top, 32, 16);
   EXPECT_LT(MeanDifference(read.bitmap, expected), 15);
+}
+
+TEST(TiffReader, RefusesCountlessStripsThatShareCostlyJpegData) {
+  Bytes jpeg = JpegOf(TestPicture({1, 1}));
+  jpeg.resize(1 << 20);
+  const auto aborts = [&](int strips) {
+    const std::vector<uint32_t> offsets(strips, kHeaderSize);
+    const Tags tags = {{259, {7}}, {262, {6}}, {277, {3}}, {278, {1}}, {273, offsets}, {279, {}}};
+    return Decoded(Read, MakeFile({1, strips}, jpeg, tags)).aborted;
+  };
+  EXPECT_FALSE(aborts(10));
+  EXPECT_TRUE(aborts(10000));
+}
+
+TEST(TiffReader, SendsPlanarColorsThroughTheColorHook) {
+  const Bytes file =
+      MakeFile({1, 1}, Bytes{10, 20, 30},
+               {{262, {2}}, {277, {3}}, {284, {2}}, {273, {8, 9, 10}}, {279, {1, 1, 1}}});
+  ColorConvertHook = [](ConstByteSpan in, TKvColorLayout from, ByteSpan out, TKvColorLayout to,
+                        int count, TIOParamsVals* params) {
+    DefaultColorConvert(in, from, out, to, count, params);
+    InvertBytes(out);
+  };
+  const Decoded read(Read, file);
+  ColorConvertHook = DefaultColorConvert;
+  EXPECT_EQ(read.bitmap.GetPixelRGB(0, 0), MakeRGBPixel(245, 235, 225));
 }
 
 TEST(TiffReader, ReadsTagsAtAnyPlaceInAStream) {
