@@ -111,6 +111,8 @@ TEST(Ico, WritesAnImageForEachSize) {
   EXPECT_EQ(first.bitmap.GetPixel24(15, 15), picture.GetPixel24(0, 0));
   EXPECT_THAT(first.bitmap.AlphaChannel()->Row(15).subspan(7, 2), ElementsAre(0, 255));
 
+  const auto noSizes = [](TIOParamsVals& params) { params.IcoSizes = {}; };
+  EXPECT_TRUE(Encoded(EncodeICO, picture, noSizes).aborted);
   EXPECT_TRUE(AbortsOnFullDisk(EncodeICO, TestPicture({9, 5}), [](TIOParamsVals& params) {
     params.IcoSizes[0] = {2, 2};
     params.IcoBitCount[0] = 24;

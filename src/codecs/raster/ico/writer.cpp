@@ -148,6 +148,7 @@ void EncodeICO(TStream& stream, const TKvBitmap& bitmap, TIOParamsVals& params,
     }
 
     const int count = static_cast<int>(std::min(sizes.size(), bitCounts.size()));
+    Require(count > 0, "An icon needs a size");
     std::vector<IconEntry> entries;
     ByteWriter images;
     RowProgress done(progress, count);

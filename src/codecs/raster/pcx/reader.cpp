@@ -91,7 +91,7 @@ std::vector<TRGBPixel> FindTrailingPalette(ConstByteSpan data, const PcxHeader& 
     return PaletteAt(data.last(kTrailingPaletteSize));
   }
   LineReader lines(data, header);
-  for (int y = 0; y < header.size.height; ++y) lines.Next();
+  for (int y = 0; y < header.size.height && !lines.RanOut(); ++y) lines.Next();
   const ConstByteSpan rest = lines.Rest();
   if (rest.size() == kTrailingPaletteSize) return PaletteAt(rest);
   if (!rest.empty() && rest[0] == kPcxPaletteMark) return PaletteAt(rest.subspan(1));
