@@ -27,6 +27,11 @@ void DescribeImage(TIOParamsVals& params, Size size, int bitsPerSample, int samp
   params.SetDpi(DefaultDpiX, DefaultDpiY);
 }
 
+void DescribeImageOfDepth(TIOParamsVals& params, Size size, int bitsPerPixel) {
+  if (bitsPerPixel <= 8) return DescribeImage(params, size, bitsPerPixel, 1);
+  DescribeImage(params, size, bitsPerPixel == 16 ? 5 : 8, bitsPerPixel == 32 ? 4 : 3);
+}
+
 int PixelsPerMetre(int dpi) { return std::max(Round(dpi / kCentimetresPerInch * 100), 0); }
 
 }  // namespace kovra

@@ -34,10 +34,7 @@ BmpVersionKind VersionOf(const BmpHeader& header) {
 }
 
 void Describe(const BmpHeader& header, TIOParamsVals& params) {
-  params.Width = header.size.width;
-  params.Height = header.size.height;
-  params.BitsPerSample = header.bitCount == 16 ? 5 : std::min(header.bitCount, 8);
-  params.SamplesPerPixel = header.bitCount <= 8 ? 1 : header.bitCount == 32 ? 4 : 3;
+  DescribeImageOfDepth(params, header.size, header.bitCount);
   params.ColorMap = header.colors;
   params.BmpVersion = VersionOf(header);
   params.BmpCompression =

@@ -67,10 +67,8 @@ BmpHeader ReadImageHeader(ByteReader& reader, const IconEntry& entry, IconKind k
 }
 
 void Describe(const BmpHeader& header, TIOParamsVals& params) {
-  DescribeImage(params, header.size, std::min(header.bitCount, 8),
-                header.bitCount <= 8    ? 1
-                : header.bitCount == 32 ? 4
-                                        : 3);
+  // Unlike bitmap files, icons of 16 bits count as full colour.
+  DescribeImageOfDepth(params, header.size, header.bitCount == 16 ? 24 : header.bitCount);
   SetDpiFromPixelsPerMetre(params, header.pixelsPerMetreX, header.pixelsPerMetreY);
   if (header.bitCount <= 8) params.ColorMap = header.colors;
 }

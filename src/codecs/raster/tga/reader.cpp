@@ -69,11 +69,7 @@ Palette ReadPalette(ByteReader& reader, const TgaHeader& header) {
 }
 
 void Describe(const TgaHeader& header, const Palette& palette, TIOParamsVals& params) {
-  const int bits = header.bits;
-  DescribeImage(params, header.size, bits == 16 ? 5 : std::min(bits, 8),
-                bits <= 8    ? 1
-                : bits == 32 ? 4
-                             : 3);
+  DescribeImageOfDepth(params, header.size, header.bits);
   params.TgaXPos = header.origin.x;
   params.TgaYPos = header.origin.y;
   params.TgaCompressed = header.runLength;
@@ -81,7 +77,7 @@ void Describe(const TgaHeader& header, const Palette& palette, TIOParamsVals& pa
     params.ColorMap.assign(palette.colors.begin(),
                            palette.colors.begin() + std::min(header.mapLength, 256));
     params.TgaGrayscale = false;
-  } else if (bits == 8) {
+  } else if (header.bits == 8) {
     params.TgaGrayscale = true;
   }
 }
