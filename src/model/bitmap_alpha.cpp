@@ -1,11 +1,10 @@
 // TKvBitmap: the alpha channel, and its exchange with masks.
+#include "model/alpha_rows.h"
 #include "model/bitmap.h"
 #include "model/mask.h"
 
 namespace kovra {
 namespace {
-
-constexpr int kOpaque = 255;
 
 void MergeOver(TKvBitmap& image, const TKvBitmap& alpha, TRGBPixel background) {
   for (int y = 0; y < image.GetHeight(); ++y) {

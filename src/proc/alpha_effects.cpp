@@ -3,14 +3,13 @@
 #include <cmath>
 #include <vector>
 
+#include "model/alpha_rows.h"
 #include "model/bit_rows.h"
 #include "model/shapes.h"
 #include "proc/blur.h"
 
 namespace kovra {
 namespace {
-
-constexpr int kOpaque = 255;
 
 bool CastsShadow(const TKvBitmap& bitmap) {
   return !bitmap.IsEmpty() && bitmap.HasAlphaChannel() &&

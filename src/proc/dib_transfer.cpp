@@ -4,22 +4,17 @@
 #include <string>
 
 #include "model/bit_rows.h"
-#include "model/byte_reader.h"
 #include "model/byte_writer.h"
 #include "model/debug_log.h"
 #include "model/dib_bitmap.h"
 #include "platform/draw_dib.h"
+#include "proc/dib_header.h"
 
 namespace kovra {
 namespace {
 
 constexpr PixelFormatSet kDibFormats = {kv1g, kv8p, kv8g, kv24RGB};
 constexpr double kInchesPerMetre = 39.3700787;
-
-constexpr uint32_t kUncompressed = 0;
-constexpr uint32_t kBitFields = 3;
-constexpr int kColorEntrySize = 4;
-constexpr int kColorMasksSize = 12;
 
 void Log(std::string_view step) { WriteDebugLog("_CopyBitmaptoDIBEx: " + std::string(step)); }
 
@@ -55,7 +50,7 @@ class PackedDib {
   void WriteHeader(const GlobalBlock& block, int dpiX, int dpiY) const {
     ByteWriter header;
     header.U32(kPackedDibHeaderSize).U32(size_.width).U32(size_.height).U16(1).U16(bitCount_);
-    header.U32(kUncompressed).U32(0);
+    header.U32(DibHeader::kRgb).U32(0);
     header.U32(Trunc(dpiX * kInchesPerMetre)).U32(Trunc(dpiY * kInchesPerMetre)).U32(0).U32(0);
     if (bitCount_ == 1) {
       Log("kv1g");
@@ -119,42 +114,17 @@ GlobalBlock CopyArea(const TKvBitmap& bitmap, Rect area, int dpiX, int dpiY) {
   return block;
 }
 
-struct DibHeader {
-  uint32_t headerSize;
-  Size size;
-  int bitCount;
-  uint32_t compression;
-  uint32_t imageSize;
-  uint32_t colorsUsed;
-};
-
-DibHeader ReadHeader(ConstByteSpan dib) {
-  ByteReader reader(dib);
-  DibHeader header{};
-  header.headerSize = reader.U32();
-  header.size = {reader.I32(), reader.I32()};
-  reader.Skip(2);  // Planes.
-  header.bitCount = reader.U16();
-  header.compression = reader.U32();
-  header.imageSize = reader.U32();
-  reader.Skip(8);  // Resolution.
-  header.colorsUsed = reader.U32();
-  return header;
-}
-
 // The bytes of the colour table or masks between header and rows; nothing for an unknown layout.
 std::optional<int64_t> ColorBytes(const DibHeader& header) {
   switch (header.bitCount) {
     case 1:
     case 4:
-    case 8:
-      return int64_t{kColorEntrySize} *
-             (header.colorsUsed != 0 ? header.colorsUsed : 1u << header.bitCount);
+    case 8: return header.ColorTableSize();
     case 24: return 0;
     case 16:
     case 32:
-      if (header.compression == kUncompressed) return 0;
-      if (header.compression == kBitFields) return kColorMasksSize;
+      if (header.compression == DibHeader::kRgb) return 0;
+      if (header.compression == DibHeader::kBitFields) return DibHeader::kMasksSize;
       return std::nullopt;
     default: return std::nullopt;
   }
@@ -167,10 +137,9 @@ ConstByteSpan FindRows(const DibHeader& header, ConstByteSpan dib, ConstByteSpan
   if (header.headerSize < kPackedDibHeaderSize || rowsOffset > std::ssize(dib)) return {};
   if (bits.empty() && colorBytes) bits = dib.subspan(static_cast<size_t>(rowsOffset));
 
-  const bool plain = header.compression == kUncompressed || header.compression == kBitFields;
-  const bool complete = plain ? CalcRowLen(header.size.width, header.bitCount) <=
-                                    std::ssize(bits) / header.size.height
-                              : header.imageSize <= bits.size();
+  const bool complete = header.HasPlainRows() ? CalcRowLen(header.size.width, header.bitCount) <=
+                                                    std::ssize(bits) / header.size.height
+                                              : header.imageSize <= bits.size();
   return complete ? bits : ConstByteSpan();
 }
 
@@ -203,7 +172,8 @@ GlobalBlock MoveBitmapToDIB(TKvBitmap& bitmap, int dpiX, int dpiY) {
 
 DibDrawing CopyDIBToDibbitmap(ConstByteSpan dib, TKvDibbitmap& target, ConstByteSpan bits) {
   if (dib.size() < kPackedDibHeaderSize) return {};
-  const DibHeader header = ReadHeader(dib);
+  ByteReader reader(dib);
+  const DibHeader header = DibHeader::Read(reader);
   DibDrawing drawing{.bitCount = header.bitCount};
   if (!target.AllocateBits(header.size.width, header.size.height, header.bitCount == 1 ? 1 : 24)) {
     return drawing;
@@ -216,7 +186,7 @@ DibDrawing CopyDIBToDibbitmap(ConstByteSpan dib, TKvDibbitmap& target, ConstByte
     drawing.drawn = DrawDibBitmap(context, target.DC(), whole, dib.data(), bits.data(), whole, 0);
     CloseDrawDib(context);
   }
-  if (!drawing.drawn && header.compression == kBitFields) {
+  if (!drawing.drawn && header.compression == DibHeader::kBitFields) {
     drawing.drawn = CopyDibToDevice(target.DC(), header.size, dib.data(), bits.data());
   }
   return drawing;

@@ -12,8 +12,6 @@
 namespace kovra {
 namespace {
 
-constexpr uint8_t kOpaque = 255;
-
 int Saturated(int64_t value) {
   return static_cast<int>(std::clamp<int64_t>(value, INT_MIN, INT_MAX));
 }

@@ -1,12 +1,11 @@
 #include "proc/render.h"
 
+#include "model/alpha_rows.h"
 #include "proc/display_rows.h"
 #include "proc/gather.h"
 
 namespace kovra {
 namespace {
-
-constexpr int kOpaque = 255;
 
 // One direction of a drawing, clipped to the destination. The source may still end too soon.
 struct Stretch {
@@ -100,11 +99,9 @@ void MixRow(std::span<TRGBPixel> dest, const TRGBPixel* colors, const uint8_t* a
   for (TRGBPixel& pixel : dest) {
     const int cover = std::min(*alpha++, transparency);
     const TRGBPixel color = *colors++;
-    const auto mixed = [&](int from, int to) {
-      return static_cast<uint8_t>(from + ((to - from) * cover >> 8));
-    };
-    pixel = MakeRGBPixel(mixed(pixel.Red, color.Red), mixed(pixel.Green, color.Green),
-                         mixed(pixel.Blue, color.Blue));
+    pixel = MakeRGBPixel(MixBytes(pixel.Red, color.Red, cover),
+                         MixBytes(pixel.Green, color.Green, cover),
+                         MixBytes(pixel.Blue, color.Blue, cover));
   }
 }
 

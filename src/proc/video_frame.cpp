@@ -3,6 +3,7 @@
 #include "model/bit_rows.h"
 #include "model/rgb_rows.h"
 #include "model/size_gate.h"
+#include "proc/dib_header.h"
 
 namespace kovra {
 namespace {
@@ -139,24 +140,20 @@ constexpr FrameLayout kFrameLayouts[] = {
 
 // ---- RGB layouts
 
-constexpr uint32_t kCompressionRgb = 0;
-constexpr uint32_t kCompressionBitFields = 3;
-constexpr int64_t kInfoHeaderSize = 40;
-constexpr int64_t kMasksSize = 12;
+constexpr int kMasksEnd = kPackedDibHeaderSize + DibHeader::kMasksSize;
 
 struct Frame {
+  bool HasNegativeHeight() const { return header.size.height < 0; }
+
+  DibHeader header;
   Size size;
-  bool negativeHeight = false;
-  int bitCount = 0;
-  uint32_t compression = 0;
   ColorTable palette{};
   std::array<uint32_t, 3> masks = {0x7C00, 0x03E0, 0x001F};
   ConstByteSpan data;
 };
 
-void ReadPalette(ByteReader& reader, uint32_t colorsUsed, Frame& frame) {
-  const int64_t count = colorsUsed != 0 ? colorsUsed : 1 << frame.bitCount;
-  const auto entries = SpanOf<Rgb32Pixel>(reader.TakeUpTo(count * 4));
+void ReadPalette(ByteReader& reader, Frame& frame) {
+  const auto entries = SpanOf<Rgb32Pixel>(reader.TakeUpTo(frame.header.ColorTableSize()));
   for (size_t i = 0; i < std::min(entries.size(), frame.palette.size()); ++i) {
     frame.palette[i] = entries[i].color;
   }
@@ -164,34 +161,24 @@ void ReadPalette(ByteReader& reader, uint32_t colorsUsed, Frame& frame) {
 
 // The masks follow the header's first 40 bytes; after a bare header they lead the pixels.
 void ReadMasks(ConstByteSpan dib, Frame& frame) {
-  const bool bare = dib.size() < kInfoHeaderSize + kMasksSize;
-  ByteReader reader(bare ? frame.data : dib.subspan(kInfoHeaderSize));
+  const bool bare = dib.size() < kMasksEnd;
+  ByteReader reader(bare ? frame.data : dib.subspan(kPackedDibHeaderSize));
   for (uint32_t& mask : frame.masks) mask = reader.U32();
-  if (bare) frame.data = frame.data.subspan(kMasksSize);
+  if (bare) frame.data = frame.data.subspan(DibHeader::kMasksSize);
 }
 
 Frame ReadFrame(ConstByteSpan dib, ConstByteSpan bits) {
-  Frame frame;
   ByteReader reader(dib);
-  int64_t headerSize = std::max<int64_t>(reader.U32(), kInfoHeaderSize);
-  const int64_t width = reader.I32();
-  const int64_t height = reader.I32();
-  frame.size = CheckedSize(width, std::abs(height));
-  frame.negativeHeight = height < 0;
-  reader.Skip(2);  // Planes
-  frame.bitCount = reader.U16();
-  frame.compression = reader.U32();
-  reader.Skip(12);  // Data size and resolution
-  const uint32_t colorsUsed = reader.U32();
+  const DibHeader header = DibHeader::Read(reader);
+  Frame frame{header, CheckedSize(header.size.width, std::abs(int64_t{header.size.height}))};
 
-  const bool hasMasks = frame.compression == kCompressionBitFields;
-  if (hasMasks) headerSize = std::max(headerSize, kInfoHeaderSize + kMasksSize);
-  reader.SkipUpTo(headerSize - reader.Position());
-  if (frame.compression == kCompressionRgb && frame.bitCount <= 8) {
-    ReadPalette(reader, colorsUsed, frame);
-  }
+  const bool hasMasks = header.compression == DibHeader::kBitFields;
+  const int64_t headerEnd =
+      std::max<int64_t>(header.headerSize, hasMasks ? kMasksEnd : kPackedDibHeaderSize);
+  reader.SkipUpTo(headerEnd - reader.Position());
+  if (header.compression == DibHeader::kRgb && header.bitCount <= 8) ReadPalette(reader, frame);
   frame.data = bits.empty() ? reader.TakeUpTo(reader.Remaining()) : bits;
-  if (hasMasks && frame.bitCount == 16) ReadMasks(dib, frame);
+  if (hasMasks && header.bitCount == 16) ReadMasks(dib, frame);
   return frame;
 }
 
@@ -210,17 +197,15 @@ void DecodeBitFields(Pixels pixels, ConstByteSpan row, const std::array<uint32_t
   }
 }
 
-bool IsRgbLayout(const Frame& frame) {
-  const int bits = frame.bitCount;
-  if (bits == 16 || bits == 32) {
-    return frame.compression == kCompressionRgb || frame.compression == kCompressionBitFields;
-  }
-  return frame.compression == kCompressionRgb &&
+bool IsRgbLayout(const DibHeader& header) {
+  const int bits = header.bitCount;
+  if (bits == 16 || bits == 32) return header.HasPlainRows();
+  return header.compression == DibHeader::kRgb &&
          (bits == 1 || bits == 4 || bits == 8 || bits == 24);
 }
 
 void DecodeRgb(const Frame& frame, TKvBitmap& bitmap) {
-  const int bits = frame.bitCount;
+  const int bits = frame.header.bitCount;
   Bytes indexes(bits == 4 || bits == 8 ? frame.size.width : 0);
   const auto decode = [&](ConstByteSpan row, int y) {
     if (bits == 1 || bits == 24) {
@@ -238,7 +223,7 @@ void DecodeRgb(const Frame& frame, TKvBitmap& bitmap) {
     }
   };
   ForEachRow(frame.data, CalcRowLen(frame.size.width, bits), frame.size.height,
-             frame.negativeHeight, decode);
+             frame.HasNegativeHeight(), decode);
 }
 
 }  // namespace
@@ -254,14 +239,16 @@ TRGBPixel YUVToRGB(int y, int u, int v) {
 
 int CopyDIBToKvBitmap(ConstByteSpan dib, TKvBitmap& target, ConstByteSpan bits) {
   const Frame frame = ReadFrame(dib, bits);
-  AllocateFor(std::ssize(frame.data), target, frame.size, frame.bitCount == 1 ? kv1g : kv24RGB);
-  if (IsRgbLayout(frame)) DecodeRgb(frame, target);
+  const DibHeader& header = frame.header;
+  AllocateFor(std::ssize(frame.data), target, frame.size, header.bitCount == 1 ? kv1g : kv24RGB);
+  if (IsRgbLayout(header)) DecodeRgb(frame, target);
   for (const FrameLayout& layout : kFrameLayouts) {
-    if (Load<uint32_t>(AsBytes(layout.fourCC).data()) == frame.compression && frame.bitCount != 1) {
-      layout.decode(frame.data, target, layout.topDown != frame.negativeHeight);
+    if (Load<uint32_t>(AsBytes(layout.fourCC).data()) == header.compression &&
+        header.bitCount != 1) {
+      layout.decode(frame.data, target, layout.topDown != frame.HasNegativeHeight());
     }
   }
-  return frame.bitCount;
+  return header.bitCount;
 }
 
 int CopyDIBToKvBitmap(GlobalHandle dib, TKvBitmap& target, ConstByteSpan bits) {
