@@ -37,6 +37,13 @@ typedef void* HWND;
 #define KOVRA_OK 0
 #define KOVRA_FAILED (-1)
 
+/* The results of the functions that ask the user for a file to open. */
+#define KOVRA_CHOSEN 1
+#define KOVRA_NOT_CHOSEN 0
+
+/* The bytes that a buffer for a file name must hold, its terminating zero included. */
+#define KOVRA_NAME_SIZE 261
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -64,6 +71,38 @@ int KOVRA_CALL kovra4Dib2PNG(HGLOBAL image, HGLOBAL* png);
 
 /* Ordinal 1. Converts the bytes of a PNG file, and of no other format, to a packed bitmap. */
 int KOVRA_CALL kovra4PNG2Dib(HGLOBAL png, HGLOBAL* dib);
+
+/* The other four show a dialog that is modal to `owner`, so their thread must be able to own
+ * windows. It may be in a COM apartment of either kind, or in none, and stays so; the current
+ * folder stays as it was too.
+ *
+ * `fileName` is a buffer of KOVRA_NAME_SIZE bytes. It holds the name to propose, or an empty text,
+ * and changes only when a file is chosen. A name that is too long for it, or that the code page
+ * cannot express, is given in its short form; if that does not help, the call fails. `initialDir`
+ * may be empty or null. */
+
+/* Ordinal 7. Asks for a graphics file, with the dialog of lmopen.dll or, where that is absent, with
+ * the system's, which proposes no name. lmopen.dll is never taken from the current folder. Without
+ * `initialDir` the dialog opens in the graphics folder of edition 0. */
+int KOVRA_CALL kovra4Open(HWND owner, char* fileName, const char* initialDir, int unused1,
+                          int unused2, int unused3);
+
+/* Ordinal 4. The same as kovra4Open when `useImageDialog` is 0. Otherwise it asks with a dialog
+ * that lists metafiles and previews the selected image. If `showGallery` is not 0 the dialog has a
+ * button that does what kovra4OpenClipart does; a pick there, or a failure of the browser, ends the
+ * call. */
+int KOVRA_CALL kovra4OpenMAX(HWND owner, char* fileName, const char* initialDir, int edition,
+                             int clipArtParam, int showGallery, int useImageDialog);
+
+/* Ordinal 5. Runs the clip-art browser, the COM class lmclipart5.ClipArtBrowser, on the clip art of
+ * an installed edition (0 to 10), and passes `clipArtParam` on to it. `fileName` is only written.
+ */
+int KOVRA_CALL kovra4OpenClipart(HWND owner, char* fileName, int edition, int clipArtParam);
+
+/* Ordinal 3. Asks for a name and for the options of its format, then does what kovra4Save does. The
+ * JPEG quality starts at 100. Gives KOVRA_FAILED also when the user cancels, and without any dialog
+ * when the block holds no image. */
+int KOVRA_CALL kovra4SaveEx(HGLOBAL image, HWND owner, char* fileName, const char* initialDir);
 
 #ifdef __cplusplus
 }
