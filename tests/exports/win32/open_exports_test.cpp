@@ -1,5 +1,5 @@
 // The three exports that ask for a file to open, with the real dialogs.
-#include <dlgs.h>
+
 #include <gtest/gtest.h>
 #include <objbase.h>
 
@@ -49,7 +49,7 @@ TEST_F(OpenExports, WithoutTheSiblingLibraryTheSystemDialogAsks) {
                      [&](const DialogUser& user) {
                        EXPECT_EQ(TextOf(user.Window()), u"Open graphics file");
                        EXPECT_EQ(GetWindow(user.Window(), GW_OWNER), host.get());
-                       EXPECT_EQ(SendMessageW(user.Control(cmb1), CB_GETCOUNT, 0, 0), 13);
+                       EXPECT_EQ(SendMessageW(user.Control(kFileTypeList), CB_GETCOUNT, 0, 0), 13);
                        user.Press(VK_ESCAPE);
                      }),
             KOVRA_NOT_CHOSEN);
@@ -99,12 +99,12 @@ TEST_F(SiblingLibrary, GetsItsBlockAndHasTheLastWord) {
     return WideString(reinterpret_cast<const char16_t*>(block + at));
   };
   ASSERT_EQ(sibling.block.size(), 71740u);
-  EXPECT_EQ(Load<int32_t>(block + 4), HandleToLong(host.get()));
+  EXPECT_EQ(Load<uint32_t>(block + 4), HandleToULong(host.get()));
   EXPECT_EQ(text(8), u"Open graphics file");
   EXPECT_EQ(text(530), u"old.wmf");
   EXPECT_TRUE(text(66066).ends_with(u"|*.j2k;*.jpc|PaintBrush (PCX)|*.pcx|"));
   EXPECT_EQ(text(70162), WideName(folder));
-  EXPECT_EQ(Load<int32_t>(block + 71728), 1);
+  EXPECT_EQ(Load<uint32_t>(block + 71728), 1u);
 
   sibling.dialogResult = 0;
   sibling.openResult = 5;

@@ -1,5 +1,5 @@
 // kovra4SaveEx, with the real dialogs.
-#include <dlgs.h>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -73,7 +73,7 @@ TEST_F(SaveExport, AddsTheFiltersExtensionAndAsksBeforeOverwriting) {
   const fs::path file = folder / "label.jpg";
   WriteFileBytes(file, AsBytes("old"));
   EXPECT_EQ(Save([&](const DialogUser& user) {
-              user.Choose(cmb1, u"JPEG Bitmap");
+              user.Choose(kFileTypeList, u"JPEG Bitmap");
               user.Click(IDOK);
               user.Popup().CloseWithButton(IDNO);
               EXPECT_EQ(fs::file_size(file), 3u);
@@ -118,7 +118,7 @@ TEST_F(SaveExport, AnotherFilterChangesTheFormatAndDropsTheOldOnesOptions) {
               options.Choose(IDC_OPTION, u"Black and white");
               options.CloseWithButton(IDOK);
 
-              user.Choose(cmb1, u"TIFF");
+              user.Choose(kFileTypeList, u"TIFF");
               EXPECT_EQ(user.TypedName(), u"label.tif");
               options = OpenOptions(user);
               EXPECT_EQ(TextOf(options.Window()), u"TIFF Bitmap Options");

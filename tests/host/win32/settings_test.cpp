@@ -78,7 +78,7 @@ TEST_F(ProductFolders, ComeFromTheUserThenTheMachineThenTheFormsFolder) {
   EXPECT_EQ(paths.GraphicsDir, u"C:\\forms");
   EXPECT_EQ(paths.DatabaseDir, u"C:\\data");
   EXPECT_EQ(paths.Destination, WideName(folder));
-  EXPECT_TRUE(fs::equivalent(paths.TempDir, fs::temp_directory_path()));
+  EXPECT_EQ(paths.TempDir, WideName(fs::temp_directory_path() / ""));
 }
 
 TEST_F(ProductFolders, AreMadeInTheDocumentsFolderWithShortcutsToTheSamples) {

@@ -7,6 +7,9 @@
 
 namespace kovra {
 
+// The number of a control in the system's file dialog.
+inline constexpr int kFileTypeList = 0x470;
+
 // Whatever waits throws, and so fails the test, when a generous time has passed.
 void WaitUntil(const char* what, const std::function<bool()>& condition);
 
