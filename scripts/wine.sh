@@ -39,6 +39,8 @@ if [[ ! -d $WINEPREFIX ]]; then
   # Links make the copy quick; the registry is written in place, so it needs files of its own.
   cp -as "$cache/wine" "$WINEPREFIX"
   cp --remove-destination "$cache"/wine/*.reg "$WINEPREFIX"
+  # The hidden screen has no window manager, and Wine would wait two seconds for one at each dialog.
+  printf '\n%s\n' '[Software\\Wine\\X11 Driver]' '"Managed"="N"' >>"$WINEPREFIX/user.reg"
 fi
 
 if [[ -z $DISPLAY ]]; then
