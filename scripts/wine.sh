@@ -15,6 +15,9 @@ esac
 if [[ $1 == win32 ]] && emulated; then
   excluded=$(awk '/^[^#]/ { printf "%s:", $1 }' "$root/tests/not-emulated.txt")
   export GTEST_FILTER=${GTEST_FILTER:--$excluded}
+  # The mount manager answers the shell's questions about drives with a signal, and the emulator
+  # resumes a signalled thread with the thread-local data of the newest one.
+  WINEDLLOVERRIDES+=';mountmgr.sys='
 fi
 shift
 [[ -d $cache/wine ]] || die "there is no Wine prefix: run scripts/setup.sh"
@@ -39,6 +42,8 @@ if [[ ! -d $WINEPREFIX ]]; then
   # Links make the copy quick; the registry is written in place, so it needs files of its own.
   cp -as "$cache/wine" "$WINEPREFIX"
   cp --remove-destination "$cache"/wine/*.reg "$WINEPREFIX"
+  # The copied link would lead back to the drive that all runs start from.
+  ln -sfn ../drive_c "$WINEPREFIX/dosdevices/c:"
   # The hidden screen has no window manager, and Wine would wait two seconds for one at each dialog.
   printf '\n%s\n' '[Software\\Wine\\X11 Driver]' '"Managed"="N"' >>"$WINEPREFIX/user.reg"
 fi

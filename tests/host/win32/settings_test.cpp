@@ -1,4 +1,5 @@
 // Editions, product folders, and the defaults that the open dialog takes from them.
+#include <gtest/gtest.h>
 #include <shlobj.h>
 
 #include "host/win32/com.h"
@@ -8,8 +9,6 @@
 #include "support/files.h"
 #include "support/paths.h"
 #include "support/win32/settings.h"
-
-#include <gtest/gtest.h>
 
 namespace kovra {
 namespace {
