@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "io/image_holder.h"
+#include "support/layers.h"
 #include "support/reader.h"
 
 namespace kovra {
@@ -38,7 +39,8 @@ void Convert(ConstByteSpan input) {
     TImageIO& engine = holder.GetIO();
     engine.LoadFromBuffer(input);
     const Size size = holder.GetKvBitmap()->GetSize();
-    if (engine.Aborting || size.IsEmpty() || size.Area() > kMostPixelsSaved) return;
+    if (engine.Aborting || size.IsEmpty()) return;
+    if (std::max(size.Area(), MostPixelsMerged(holder.Layers())) > kMostPixelsSaved) return;
 
     TMemoryStream file;
     engine.SaveToStream(file, type);

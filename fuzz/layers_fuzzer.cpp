@@ -1,7 +1,7 @@
 // Loads a layers file, and takes the road on which a host's save draws and writes its layers.
 #include "io/image_holder.h"
 #include "io/layers_file.h"
-#include "proc/layer_drawing.h"
+#include "support/layers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace kovra;
@@ -11,12 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   TImageHolder holder;
   if (!holder.LoadLayersFromStream(stream)) return 0;
 
-  int64_t pixels = MergedExtent(holder.Layers()).Area();
-  for (const auto& layer : holder.Layers()) {
-    const Size shown = layer->ShownSize();
-    pixels = std::max({pixels, shown.Area(), int64_t{shown.width} * layer->Bitmap.GetHeight()});
-  }
   TMemoryStream saved;
-  if (pixels <= kMaxPixels) holder.GetIO().SaveToStreamPSD(saved);
+  if (MostPixelsMerged(holder.Layers()) <= kMaxPixels) holder.GetIO().SaveToStreamPSD(saved);
   return 0;
 }

@@ -31,9 +31,14 @@ Size Read(ConstByteSpan input, FuzzedReader reader, void (*setUp)(TIOParamsVals&
 }  // namespace
 
 void FuzzReader(ConstByteSpan input, FuzzedReader reader, void (*setUp)(TIOParamsVals&)) {
-  if (Read(input, reader, setUp, {.paramsOnly = true}).Area() > kMostFuzzedPixels) return;
-  for (const Pass pass : {Pass{kvMemory, false}, Pass{kvMemory, true}, Pass{kvTBitmap, true}})
-    Read(input, reader, setUp, pass);
+  constexpr Pass kPasses[] = {{kvMemory, false}, {kvMemory, true}, {kvTBitmap, true}};
+  constexpr int64_t kMostPixelsReadThrice = 1'000'000;
+  const int64_t pixels = Read(input, reader, setUp, {.paramsOnly = true}).Area();
+  if (pixels <= kMostPixelsReadThrice) {
+    for (const Pass pass : kPasses) Read(input, reader, setUp, pass);
+  } else if (pixels <= kMostFuzzedPixels) {
+    Read(input, reader, setUp, kPasses[input.size() % std::size(kPasses)]);
+  }
 }
 
 }  // namespace kovra

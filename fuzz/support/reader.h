@@ -13,7 +13,8 @@ using FuzzedReader = void (*)(TStream&, TKvBitmap&, TIOParamsVals&, TKvProgressR
                               bool paramsOnly);
 
 // Reads the parameters and then, unless they declare more than 16 megapixels, the image: as
-// colours, in its native pixel format, and into a platform bitmap. `setUp` may set reading options.
+// colours, in its native pixel format, and into a platform bitmap; a large one in only one of these
+// ways. `setUp` may set reading options.
 void FuzzReader(ConstByteSpan input, FuzzedReader reader, void (*setUp)(TIOParamsVals&) = nullptr);
 
 }  // namespace kovra
