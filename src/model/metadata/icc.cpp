@@ -12,6 +12,7 @@ constexpr int kHeaderSize = 128;
 constexpr int kTagEntrySize = 12;
 constexpr uint32_t kMaxTags = 1000;
 constexpr size_t kMaxTextSize = 999;
+constexpr size_t kColorSpaceOffset = 16;
 constexpr size_t kCopyrightTextOffset = 8;
 constexpr size_t kDescriptionTextOffset = 12;
 
@@ -113,6 +114,16 @@ void TKvICC::Clear() {
 void TKvICC::SaveToStream(TStream& stream, bool withoutSize) const {
   if (!withoutSize) ByteWriter().U32(Size()).WriteTo(stream);
   stream.WriteBuffer(data_);
+}
+
+bool TKvICC::IsForAnother(ColorModel model) const {
+  constexpr std::pair<std::string_view, ColorModel> kSpaces[] = {{"GRAY", ColorModel::kGray},
+                                                                 {"RGB ", ColorModel::kRgb},
+                                                                 {"CMYK", ColorModel::kCmyk},
+                                                                 {"Lab ", ColorModel::kLab}};
+  const std::string_view space = AsText(data_).substr(std::min(kColorSpaceOffset, data_.size()), 4);
+  return std::ranges::any_of(
+      kSpaces, [&](const auto& known) { return known.first == space && known.second != model; });
 }
 
 void TKvICC::OpenProfile() {

@@ -36,6 +36,10 @@ class TKvICC {
   int Size() const { return static_cast<int>(data_.size()); }
   void SaveToStream(TStream& stream, bool withoutSize) const;
 
+  // True when the profile is for gray, RGB, CMYK or Lab pixels, and `model` is not that one. The
+  // profile of a file that was read as colours may still describe its inks or grays.
+  bool IsForAnother(ColorModel model) const;
+
   bool IsValid() const { return profile_ != nullptr; }
   void OpenProfile();
   void CloseProfile();

@@ -76,19 +76,14 @@ bool IsTransparentIndex(const TKvBitmap& bitmap, uint8_t index) {
   return used;
 }
 
-// The profile of a file that was read as colours may still describe inks or grays.
-bool DescribesAnotherMode(ConstByteSpan profile, ColorMode mode) {
-  constexpr size_t kColorSpaceOffset = 16;
-  constexpr std::pair<std::string_view, ColorMode> kSpaces[] = {{"GRAY", ColorMode::kGray},
-                                                                {"RGB ", ColorMode::kRgb},
-                                                                {"CMYK", ColorMode::kCmyk},
-                                                                {"Lab ", ColorMode::kLab}};
-  const std::string_view space =
-      AsText(profile).substr(std::min(kColorSpaceOffset, profile.size()), 4);
-  for (const auto& [name, described] : kSpaces) {
-    if (space == name) return described != (mode == ColorMode::kIndexed ? ColorMode::kRgb : mode);
+ColorModel ModelOf(ColorMode mode) {
+  switch (mode) {
+    case ColorMode::kRgb:
+    case ColorMode::kIndexed: return ColorModel::kRgb;
+    case ColorMode::kCmyk: return ColorModel::kCmyk;
+    case ColorMode::kLab: return ColorModel::kLab;
+    default: return ColorModel::kGray;
   }
-  return false;
 }
 
 // Empty when the picture does not encode.
@@ -143,7 +138,7 @@ Bytes BuildResources(const TKvBitmap& merged, ColorMode mode, const TIOParamsVal
     add(ResourceId::kTransparentIndex, Bytes{0, kWrittenTransparentIndex});
   }
   add(ResourceId::kIptc, params.IptcInfo.SaveToBuffer(IptcFraming::kBare));
-  if (params.InputICC && !DescribesAnotherMode(params.InputICC->Data(), mode)) {
+  if (params.InputICC && !params.InputICC->IsForAnother(ModelOf(mode))) {
     add(ResourceId::kIccProfile, params.InputICC->Data());
   }
   if (params.ExifThumbnail && !params.ExifThumbnail->IsEmpty()) {

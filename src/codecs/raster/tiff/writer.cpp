@@ -70,14 +70,18 @@ void AddPageTags(DirectoryWriter& directory, const TIOParamsVals& params) {
   }
 }
 
-// A profile for inks says nothing true about colours that have been converted, nor the reverse.
-bool Describes(const TKvICC& profile, const StoredImage& image) {
-  constexpr size_t kColorSpaceOffset = 16;
-  if (!profile.IsValid() || profile.Applied || profile.Data().size() < kColorSpaceOffset) {
-    return false;
+ColorModel ModelOf(PhotometricCode photometric) {
+  switch (photometric) {
+    case PhotometricCode::kWhiteIsZero:
+    case PhotometricCode::kBlackIsZero: return ColorModel::kGray;
+    case PhotometricCode::kSeparated: return ColorModel::kCmyk;
+    case PhotometricCode::kCieLab: return ColorModel::kLab;
+    default: return ColorModel::kRgb;
   }
-  const bool forInks = AsText(profile.Data().subspan(kColorSpaceOffset)).starts_with("CMYK");
-  return forInks == (image.photometric == PhotometricCode::kSeparated);
+}
+
+bool Describes(const TKvICC& profile, const StoredImage& image) {
+  return profile.IsValid() && !profile.Applied && !profile.IsForAnother(ModelOf(image.photometric));
 }
 
 void AddMetadataBlocks(DirectoryWriter& directory, const StoredImage& image,

@@ -80,8 +80,10 @@ TEST(TiffWriter, CarriesAValidProfileOnlyWithTheKindOfColorsItDescribes) {
   // No profile is valid without the system's colour management.
   const Bytes colors = Encoded(Write, source.bitmap, withProfile).file;
   EXPECT_EQ(std::ssize(TagOf(colors, kTagIccProfile)), profile.IsValid() ? profile.Size() : 0);
-  const Bytes inks = Encoded(Write, TestPicture({4, 4}, kvCMYK), withProfile).file;
-  EXPECT_TRUE(TagOf(inks, kTagIccProfile).empty());
+  for (const TKvPixelFormat format : {kvCMYK, kv8g}) {
+    const Bytes others = Encoded(Write, TestPicture({4, 4}, format), withProfile).file;
+    EXPECT_TRUE(TagOf(others, kTagIccProfile).empty());
+  }
 }
 
 TEST(TiffWriter, CarriesAnnotations) {
