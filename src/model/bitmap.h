@@ -40,7 +40,6 @@ class TKvBitmap final : public TKvBaseBitmap {
   int GetBitCount() const override { return IsEmpty() ? 0 : PixelFormatBitCount(GetPixelFormat()); }
   int GetChannelCount() const { return IsEmpty() ? 0 : PixelFormatChannels(GetPixelFormat()); }
   int GetRowLen() const override { return rows_.RowLen(); }
-  int GetRowAlign() const { return rowAlign_; }
   bool IsEmpty() const { return GetSize().IsEmpty() || GetRowLen() == 0; }
 
   // The bytes of a row without its padding.

@@ -35,10 +35,8 @@ class ByteReader {
   uint16_t U16() { return Integer<uint16_t>(); }
   uint32_t U32() { return Integer<uint32_t>(); }
   uint64_t U64() { return Integer<uint64_t>(); }
-  int8_t I8() { return static_cast<int8_t>(U8()); }
   int16_t I16() { return static_cast<int16_t>(U16()); }
   int32_t I32() { return static_cast<int32_t>(U32()); }
-  float F32() { return std::bit_cast<float>(U32()); }
   double F64() { return std::bit_cast<double>(U64()); }
 
   static constexpr int kEnd = -1;

@@ -32,7 +32,8 @@ void WriteSide(ByteWriter& out, int length) {
 }
 
 Size ReadHeader(ByteReader& reader) {
-  Require(ReadWBMPInt(reader) == 0 && ReadWBMPInt(reader) == 0, "Not a wireless bitmap of type 0");
+  Require(ReadWBMPInt(reader) == 0, "Not a wireless bitmap of type 0");
+  Require(ReadWBMPInt(reader) == 0, "Extension headers are not supported");
   const int width = ReadWBMPInt(reader);
   return CheckedSize(width, ReadWBMPInt(reader));
 }

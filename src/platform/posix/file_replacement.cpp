@@ -36,7 +36,7 @@ WideString FollowLinks(const WideString& name) {
     const ssize_t length = readlink(Narrow(path).c_str(), text, sizeof text);
     if (length <= 0) break;
     const WideString next = Widen({text, static_cast<size_t>(length)});
-    path = next.starts_with(u'/') ? next : FolderOf(path) + next;
+    path = next.starts_with(u'/') ? next : FolderOf(path).append(next);
   }
   return path;
 }

@@ -41,9 +41,9 @@ std::vector<Box> CenteredBoxes(int origin, int sourceLength, int destLength, dou
   const auto inside = [&](double offset) {
     return std::clamp(origin + Trunc(offset), 0, sourceLength - 1);
   };
-  std::vector<Box> boxes;
+  std::vector<Box> boxes(destLength);
   for (int i = 0; i < destLength; ++i) {
-    boxes.push_back({inside(step * i - before), inside(after + step * i)});
+    boxes[i] = {inside(step * i - before), inside(after + step * i)};
   }
   return boxes;
 }

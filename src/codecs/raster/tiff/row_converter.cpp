@@ -79,7 +79,7 @@ Kernel Hook(TKvColorLayout layout, TIOParamsVals& params) {
 }
 
 // Runs `second` on what `first` makes, which has pixels of `size` bytes.
-Kernel Chain(Kernel first, size_t size, Kernel second) {
+Kernel Chain(const Kernel& first, size_t size, const Kernel& second) {
   return [=, between = Bytes()](ConstByteSpan in, ByteSpan out, int count) mutable {
     between.resize(size * count);
     first(in, between, count);
