@@ -90,6 +90,7 @@ TEST(Metafile, IsPlayedAtItsOwnSize) {
   const TKvBitmap bare = HostRead(Saved("bare.wmf", Windows(false)));
   ASSERT_NEAR(bare.GetWidth(), 100, 1);
   EXPECT_EQ(bare.GetPixelRGB(50, 50), ColorToRGBPixel(kBlue));
+  EXPECT_TRUE(HostRead(Saved("vast.wmf", Placeable(1))).IsEmpty());
 }
 
 TEST(Metafile, IsScaledAsAskedAndTransparentWhereUnpainted) {
