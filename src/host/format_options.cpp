@@ -14,17 +14,17 @@ using enum FormatOption::Kind;
 
 // The field has the values 0 and 1.
 template <class Value, class Fields>
-FormatOption Check(std::string label, Value Fields::*field) {
+FormatOption Check(const char* label, Value Fields::*field) {
   return {.kind = kCheck,
-          .label = std::move(label),
+          .label = label,
           .get = [field](const Params& params) { return static_cast<int>(params.*field); },
           .set = [field](Params& params, int value) { params.*field = static_cast<Value>(value); }};
 }
 
 template <class Fields>
-FormatOption Number(std::string label, int Fields::*field, int lowest, int highest) {
+FormatOption Number(const char* label, int Fields::*field, int lowest, int highest) {
   return {.kind = kNumber,
-          .label = std::move(label),
+          .label = label,
           .lowest = lowest,
           .highest = highest,
           .get = [field](const Params& params) { return params.*field; },

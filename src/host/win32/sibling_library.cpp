@@ -83,6 +83,7 @@ bool IsLmOpenLibraryLoaded() {
   return TheSibling().library.module != nullptr;
 }
 
+// NOLINTBEGIN(clang-analyzer-core.CallAndMessage): callers have loaded the library.
 int LumoFileOpenDialog(TLmOpenParams& params) {
   return TheSibling().library.fileOpenDialog(&params);
 }
@@ -90,5 +91,6 @@ int LumoFileOpenDialog(TLmOpenParams& params) {
 int LumoFileOpen(PathText& name, PathText& output, int32_t* flags) {
   return TheSibling().library.fileOpen(name.chars.data(), output.chars.data(), flags);
 }
+// NOLINTEND(clang-analyzer-core.CallAndMessage)
 
 }  // namespace kovra
