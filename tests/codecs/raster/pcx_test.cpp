@@ -112,13 +112,26 @@ TEST(Dcx, InsertsPagesUntilItsTableIsFull) {
     EncodeDCXPage(stream, TestPicture({width, 2}), params, progress);
     return !progress.Aborted();
   };
+  const auto widths = [](TStream& stream) {
+    stream.SetPosition(0);
+    std::vector<int> pages(DCXPageCount(stream));
+    for (int page = 0; page < std::ssize(pages); ++page) {
+      const Decoded read(DecodeDCXPage, stream.Memory(),
+                         {.setUp = [=](TIOParamsVals& params) { params.SetImageIndex(page); }});
+      EXPECT_TRUE(SameColors(read.bitmap, TestPicture({read.bitmap.GetWidth(), 2})));
+      pages[page] = read.bitmap.GetWidth();
+    }
+    return pages;
+  };
   TMemoryStream stream;
-  ASSERT_TRUE(insert(stream, 0, 3) && insert(stream, 0, 1) && insert(stream, 9, 4) &&
+  ASSERT_TRUE(insert(stream, 0, 3) && insert(stream, 0, 1) && insert(stream, 2, 4) &&
               insert(stream, 1, 2));
-  for (int page = 0; page < 4; ++page) {
-    const Decoded read(DecodeDCXPage, stream.Memory(),
-                       {.setUp = [=](TIOParamsVals& params) { params.SetImageIndex(page); }});
-    EXPECT_TRUE(SameColors(read.bitmap, TestPicture({page + 1, 2})));
+  EXPECT_THAT(widths(stream), ElementsAre(1, 2, 3, 4));
+
+  // An index below 0 or past the last page adds nothing.
+  for (const int index : {-1, 5, INT_MIN}) {
+    ASSERT_TRUE(insert(stream, index, 7)) << index;
+    EXPECT_THAT(widths(stream), ElementsAre(1, 2, 3, 4)) << index;
   }
 
   ByteWriter table;

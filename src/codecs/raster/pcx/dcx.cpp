@@ -67,28 +67,31 @@ void EncodeDCXPage(TStream& stream, const TKvBitmap& bitmap, TIOParamsVals& para
   AbortOnBadData(progress, [&] {
     stream.SetPosition(0);
     const Offsets old = stream.Size() > 0 ? ReadCheckedOffsets(stream) : Offsets();
-    Require(old.size() < kMostPages, "The DCX file is full");
-    const int count = static_cast<int>(old.size()) + 1;
-    const int index = std::clamp(params.DcxImageIndex, 0, count - 1);
+    const int oldCount = static_cast<int>(old.size());
+    const int index = params.DcxImageIndex;
+    // An index outside the pages inserts nothing, and the file is written again as it was.
+    const bool inserts = index >= 0 && index <= oldCount;
+    Require(!inserts || old.size() < kMostPages, "The DCX file is full");
+    const int count = oldCount + (inserts ? 1 : 0);
 
     ByteWriter table;
     table.Text(kSignature);
-    const int64_t tableSize = std::ssize(kSignature) + (count + 1) * kOffsetSize;
+    const int64_t tableSize = std::ssize(kSignature) + (oldCount + 2) * kOffsetSize;
     TMemoryStream pages;
     for (int i = 0; i < count; ++i) {
       Require(tableSize + pages.Size() <= UINT32_MAX, "The DCX file is full");
       table.U32(tableSize + pages.Size());
-      if (i == index) {
+      if (inserts && i == index) {
         EncodePCX(pages, bitmap, params, progress);
       } else {
-        pages.CopyFrom(stream, SeekPage(stream, old, i < index ? i : i - 1));
+        pages.CopyFrom(stream, SeekPage(stream, old, inserts && i > index ? i - 1 : i));
       }
     }
     if (progress.Aborted()) return;
 
     stream.SetPosition(0);
     stream.SetSize(0);
-    table.U32(0).WriteTo(stream);
+    table.Zeros(static_cast<size_t>(tableSize) - table.Size()).WriteTo(stream);
     stream.WriteBuffer(pages.Memory());
   });
 }

@@ -26,7 +26,7 @@ void DecodeDCXPage(TStream& stream, TKvBitmap& bitmap, TIOParamsVals& params,
                    TKvProgressRecord& progress, bool paramsOnly);
 
 // Inserts a page at DcxImageIndex into the file that the stream holds, or begins one in an empty
-// stream.
+// stream. An index below 0 or past the last page adds nothing.
 void EncodeDCXPage(TStream& stream, const TKvBitmap& bitmap, TIOParamsVals& params,
                    TKvProgressRecord& progress);
 
