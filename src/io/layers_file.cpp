@@ -6,6 +6,7 @@
 #include "io/image_holder.h"
 #include "model/signatures.h"
 #include "model/size_gate.h"
+#include "model/streams.h"
 #include "platform/file_stream.h"
 #include "proc/layer_drawing.h"
 
@@ -66,7 +67,7 @@ LayerSettings ReadSettings(ByteReader& reader, int version) {
   if (version >= kVersionWithNames) {
     layer.ResampleFilter = TResampleFilter{reader.U8()};
     layer.UseResampleFilter = flag();
-    layer.Name = reader.Text(std::max(reader.I32(), 0));
+    layer.Name = ReadLStringFromStream(reader);
     layer.UserData = reader.Copy(std::max(reader.I32(), 0));
     layer.IsMask = flag();
   }

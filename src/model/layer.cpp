@@ -4,6 +4,7 @@
 
 #include "model/byte_reader.h"
 #include "model/byte_writer.h"
+#include "model/streams.h"
 
 namespace kovra {
 namespace {
@@ -41,7 +42,8 @@ void TKvLayer::SaveToStream(TStream& stream) const {
   record.U8(static_cast<int>(MagnifyShape)).U8(static_cast<int>(MagnifySource));
   record.Zeros(kGapAfterMagnifier).U8(static_cast<int>(BlendOperation));
   record.Zeros(kUserDataReferenceSize).U8(static_cast<int>(ResampleFilter)).U8(UseResampleFilter);
-  record.U32(std::ssize(Name)).Text(Name).U8(IsMask).U8(DimOutsideWhenCurrent);
+  WriteLStringToStream(record, Name);
+  record.U8(IsMask).U8(DimOutsideWhenCurrent);
   record.F64(Rotation).F64(RotationCenterX).F64(RotationCenterY);
   record.PatchU32(0, std::ssize(record.Data()));
   record.WriteTo(stream);
@@ -65,7 +67,7 @@ void TKvLayer::LoadFromStream(TStream& stream) {
   record.Skip(kUserDataReferenceSize);
   ResampleFilter = TResampleFilter{record.U8()};
   UseResampleFilter = record.U8() != 0;
-  Name = record.Text(record.I32());
+  Name = ReadLStringFromStream(record);
   for (bool* flag : {&IsMask, &DimOutsideWhenCurrent}) *flag = record.U8() != 0;
   for (double* field : {&Rotation, &RotationCenterX, &RotationCenterY}) *field = record.F64();
 }

@@ -69,11 +69,21 @@ void WriteLineCRLF(TStream& stream, std::string_view text) {
 }
 
 void WriteLStringToStream(TStream& stream, std::string_view text) {
-  ByteWriter().U32(std::ssize(text)).Text(text).WriteTo(stream);
+  ByteWriter writer;
+  WriteLStringToStream(writer, text);
+  writer.WriteTo(stream);
+}
+
+void WriteLStringToStream(ByteWriter& writer, std::string_view text) {
+  writer.U32(std::ssize(text)).Text(text);
 }
 
 std::string ReadLStringFromStream(TStream& stream) {
   ByteReader reader(stream);
+  return ReadLStringFromStream(reader);
+}
+
+std::string ReadLStringFromStream(ByteReader& reader) {
   return reader.Text(std::max(reader.I32(), 0));
 }
 

@@ -7,6 +7,9 @@
 
 namespace kovra {
 
+class ByteReader;
+class ByteWriter;
+
 // Turns small reads into large ones. It must be its source's only reader while it lives, and
 // leaves the source at its own position.
 class TKvBufferedReadStream final : public TPositionedStream {
@@ -42,8 +45,11 @@ void SafeStreamWrite(TStream& stream, bool& failed, ConstByteSpan bytes);
 // Raises EWriteError.
 void WriteLineCRLF(TStream& stream, std::string_view text);
 
-// 8-bit text after its 32-bit length. A length beyond the stream raises EBadData.
+// 8-bit text after its 32-bit length, as layer records keep names. A length of 0 or less reads as
+// the empty text; one beyond the data raises EBadData.
 void WriteLStringToStream(TStream& stream, std::string_view text);
+void WriteLStringToStream(ByteWriter& writer, std::string_view text);
 std::string ReadLStringFromStream(TStream& stream);
+std::string ReadLStringFromStream(ByteReader& reader);
 
 }  // namespace kovra

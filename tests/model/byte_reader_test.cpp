@@ -88,10 +88,18 @@ TEST(BufferedReadStream, CountsFromItsOriginWhenRelative) {
 TEST(LengthPrefixedText, IsCheckedAgainstTheStream) {
   TMemoryStream stream;
   WriteLStringToStream(stream, "label");
-  stream.WriteText("\xFF\xFF\xFF\x7Fxyz");
+  WriteLStringToStream(stream, "");
+  EXPECT_EQ(AsText(stream.Memory().last(4)), std::string_view("\0\0\0\0", 4));
+  stream.WriteText("\xFE\xFF\xFF\xFFxyz\xFF\xFF\xFF\x7Fxyz");
   stream.SetPosition(0);
   EXPECT_EQ(ReadLStringFromStream(stream), "label");
-  EXPECT_THROW(ReadLStringFromStream(stream), EBadData);
+  EXPECT_EQ(ReadLStringFromStream(stream), "");
+
+  // A length below 0 reads as the empty text, and nothing after it.
+  ByteReader reader(stream);
+  EXPECT_EQ(ReadLStringFromStream(reader), "");
+  EXPECT_EQ(reader.Text(3), "xyz");
+  EXPECT_THROW(ReadLStringFromStream(reader), EBadData);
 }
 
 TEST(SizeGate, PassesWhatTheBytesCouldHold) {
