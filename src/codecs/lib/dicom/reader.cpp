@@ -6,6 +6,7 @@
 #include "model/encoders.h"
 #include "model/size_gate.h"
 #include "platform/file_stream.h"
+#include "proc/adjust.h"
 #include "proc/fill.h"
 
 namespace kovra {
@@ -87,7 +88,7 @@ void StoreFrame(const Frame& frame, const TDICOMContext& image, TKvBitmap& bitma
   for (int y = 0; y < image.size.height; ++y) {
     uint8_t* out = bitmap.GetScanline(y);
     for (int x = 0; x < image.size.width; ++x, at += frame.pixelStep) {
-      for (int channel = channels - 1; channel >= 0; --channel) {
+      for (int channel = 0; channel < channels; ++channel) {
         const uint8_t* sample = &frame.bytes[at + channel * frame.channelStep];
         *out++ = static_cast<uint8_t>(sample[frame.lowByte] << shift);
         if (deep) *out++ = frame.wide ? sample[frame.highByte] : 0;
@@ -95,6 +96,9 @@ void StoreFrame(const Frame& frame, const TDICOMContext& image, TKvBitmap& bitma
     }
     rows.Next();
   }
+  // The samples come red first, and the bitmap keeps blue first.
+  TKvProgressRecord silent = progress.Silent();
+  if (channels == 3) ReorderChannels(bitmap, "RGB", silent);
 }
 
 void ReadBaselineFrame(ConstByteSpan data, const TDICOMContext& image, TKvBitmap& bitmap,
