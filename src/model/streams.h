@@ -39,7 +39,8 @@ class TKvBufferedReadStream final : public TPositionedStream {
   int64_t bufferPosition_ = 0;
 };
 
-// Sets `failed` on a short write, and never clears it.
+// Sets `failed` on a short write, and never clears it. The bitmap, TGA and portable bitmap writers
+// write through it; the others rely on WriteBuffer, which raises EWriteError.
 void SafeStreamWrite(TStream& stream, bool& failed, ConstByteSpan bytes);
 
 // Raises EWriteError.

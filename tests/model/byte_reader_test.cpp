@@ -85,6 +85,19 @@ TEST(BufferedReadStream, CountsFromItsOriginWhenRelative) {
   EXPECT_THROW(stream.WriteText("x"), EStreamError);
 }
 
+TEST(SafeStreamWrite, KeepsTheFailureOfAShortWrite) {
+  bool failed = false;
+  FullDiskStream disk(3);
+  SafeStreamWrite(disk, failed, AsBytes("abc"));
+  EXPECT_FALSE(failed);
+  SafeStreamWrite(disk, failed, AsBytes("d"));
+  EXPECT_TRUE(failed);
+  TMemoryStream roomy;
+  SafeStreamWrite(roomy, failed, AsBytes("efg"));
+  EXPECT_TRUE(failed);
+  EXPECT_EQ(AsText(roomy.Memory()), "efg");
+}
+
 TEST(LengthPrefixedText, IsCheckedAgainstTheStream) {
   TMemoryStream stream;
   WriteLStringToStream(stream, "label");

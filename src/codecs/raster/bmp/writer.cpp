@@ -7,6 +7,8 @@
 #include "model/resolution.h"
 #include "model/rgb_rows.h"
 #include "model/size_gate.h"
+#include "model/streams.h"
+#include "platform/exceptions.h"
 #include "proc/palette_conversion.h"
 
 namespace kovra {
@@ -147,9 +149,12 @@ class FileWriter {
     Flush();
   }
 
+  // A short write ends the file at once, so that its headers stay unfinished.
   void Flush() {
-    block_.WriteTo(stream_);
+    bool failed = false;
+    SafeStreamWrite(stream_, failed, block_.Data());
     block_.Clear();
+    if (failed) throw EWriteError();
   }
 
   TStream& stream_;

@@ -3,6 +3,7 @@
 #include "model/color_convert.h"
 #include "model/rgb_rows.h"
 #include "model/size_gate.h"
+#include "model/streams.h"
 
 namespace kovra {
 namespace {
@@ -35,39 +36,39 @@ std::string HeaderText(Form form, Size size, const std::vector<std::string>& com
 
 // Writes what convert(row, y) puts into a buffer of one row, for every row.
 template <class Convert>
-void WriteRows(TStream& stream, Size size, int bitsPerPixel, TKvProgressRecord& progress,
-               Convert convert) {
+void WriteRows(TStream& stream, bool& failed, Size size, int bitsPerPixel,
+               TKvProgressRecord& progress, Convert convert) {
   Bytes row(BufferLength(CalcRowLen(size.width, bitsPerPixel, 8)));
   RowProgress rows(progress, size.height);
   for (int y = 0; y < size.height; ++y) {
     convert(ByteSpan(row), y);
-    stream.WriteBuffer(row);
+    SafeStreamWrite(stream, failed, row);
     rows.Next();
   }
 }
 
-void WritePixels(TStream& stream, const TKvBitmap& bitmap, Form form, TIOParamsVals& params,
-                 TKvProgressRecord& progress) {
+void WritePixels(TStream& stream, bool& failed, const TKvBitmap& bitmap, Form form,
+                 TIOParamsVals& params, TKvProgressRecord& progress) {
   const Size size = bitmap.GetSize();
   RgbRows colors(bitmap);
   switch (form) {
     case Form::kBilevel: {
       const BitmapAs bits(bitmap, kv1g);
-      return WriteRows(stream, size, 1, progress, [&](ByteSpan row, int y) {
+      return WriteRows(stream, failed, size, 1, progress, [&](ByteSpan row, int y) {
         CopyBytes(row, bits->Row(y));
         InvertBytes(row);
       });
     }
     case Form::kGray:
-      return WriteRows(stream, size, 8, progress, [&](ByteSpan row, int y) {
+      return WriteRows(stream, failed, size, 8, progress, [&](ByteSpan row, int y) {
         DefaultColorConvert(BytesOf(colors[y]), iclBGR, row, iclGray8, size.width, &params);
       });
     case Form::kColor:
-      return WriteRows(stream, size, 24, progress,
+      return WriteRows(stream, failed, size, 24, progress,
                        [&](ByteSpan row, int y) { CopySwapRedBlue(row, BytesOf(colors[y])); });
     case Form::kDeepColor: {
       const BitmapAs deep(bitmap, kvRGB48);
-      return WriteRows(stream, size, 48, progress, [&](ByteSpan row, int y) {
+      return WriteRows(stream, failed, size, 48, progress, [&](ByteSpan row, int y) {
         CopyBytes(row, deep->Row(y));
         for (uint16_t& word : SpanOf<uint16_t>(row)) word = SwapWord(word);
       });
@@ -82,8 +83,11 @@ void EncodePXM(TStream& stream, const TKvBitmap& bitmap, TIOParamsVals& params,
   AbortOnBadData(progress, [&] {
     Require(!bitmap.IsEmpty(), "There is no image to write");
     const Form form = ChooseForm(bitmap, params);
-    stream.WriteText(HeaderText(form, bitmap.GetSize(), params.PxmComments));
-    WritePixels(stream, bitmap, form, params, progress);
+    bool failed = false;
+    SafeStreamWrite(stream, failed,
+                    AsBytes(HeaderText(form, bitmap.GetSize(), params.PxmComments)));
+    WritePixels(stream, failed, bitmap, form, params, progress);
+    if (failed) progress.Abort();
   });
 }
 

@@ -5,6 +5,7 @@
 #include "model/alpha_rows.h"
 #include "model/quantizer.h"
 #include "model/rgb_rows.h"
+#include "model/streams.h"
 #include "proc/palette_conversion.h"
 
 namespace kovra {
@@ -103,9 +104,10 @@ Bytes PackRow(std::span<const Pixel> pixels) {
   return out.Release();
 }
 
-void WriteRow(TStream& stream, ConstByteSpan row, const TgaHeader& header) {
-  if (!header.runLength) return stream.WriteBuffer(row);
-  stream.WriteBuffer(header.bits == 8 ? PackRow(row) : PackRow(SpanOf<TRGBPixel>(row)));
+void WriteRow(TStream& stream, ConstByteSpan row, const TgaHeader& header, bool& failed) {
+  if (!header.runLength) return SafeStreamWrite(stream, failed, row);
+  SafeStreamWrite(stream, failed,
+                  header.bits == 8 ? PackRow(row) : PackRow(SpanOf<TRGBPixel>(row)));
 }
 
 }  // namespace
@@ -125,17 +127,20 @@ void EncodeTGA(TStream& stream, const TKvBitmap& bitmap, TIOParamsVals& params,
       params.ColorMap.assign(stored.Palette().begin(), stored.Palette().end());
     }
     head.Text(params.TgaImageId.substr(0, kLongestId)).U8(0);
-    head.Append(BytesOf(stored.Palette().first(header.mapLength))).WriteTo(stream);
+    head.Append(BytesOf(stored.Palette().first(header.mapLength)));
+    bool failed = false;
+    SafeStreamWrite(stream, failed, head.Data());
 
     RowProgress rows(progress, header.size.height);
     for (int y = 0; y < header.size.height; ++y) {
-      WriteRow(stream, stored[y], header);
+      WriteRow(stream, stored[y], header, failed);
       rows.Next();
     }
 
     ByteWriter tail;
     WriteTgaExtension(tail, params, stream.Position() - start);
-    tail.WriteTo(stream);
+    SafeStreamWrite(stream, failed, tail.Data());
+    if (failed) progress.Abort();
   });
 }
 
