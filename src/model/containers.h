@@ -1,4 +1,5 @@
 // A growing byte buffer, and lists of records and numbers that remember being changed.
+// The library's own code, the GIF reader and the colour selection among it, uses vectors.
 #pragma once
 
 #include <algorithm>
@@ -67,7 +68,8 @@ struct TKvRecordList : TKvList<Record> {
   Record& GetRecord(int index) { return this->GetItem(index); }
 };
 
-// The values that a setting may take, as a list or as a range.
+// The values that a setting may take, as a list or as a range: scanner settings, which the
+// library does not have.
 template <class Value>
 struct ValueList : TKvList<Value> {
   void Clear() { *this = {}; }

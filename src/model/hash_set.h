@@ -1,4 +1,4 @@
-// A set of integer keys, for counting distinct colours.
+// A set of integer keys, for counting distinct colours: a face over the standard set.
 #pragma once
 
 #include <cstdint>
@@ -6,6 +6,7 @@
 
 namespace kovra {
 
+// Nothing in the library counts with it: the two-colour test stops at the third colour it meets.
 class THash1 {
  public:
   // Starts with 2^bits slots.

@@ -45,7 +45,7 @@ class TKvMask {
   void RecalcBounds();
   void RecalcFull();
 
-  // Even-odd fill; the right and bottom edges lie outside.
+  // Even-odd fill; the right and bottom edges lie outside. Views fill selection outlines with it.
   void FillPolygons(int value, std::span<const Point> points);
   void FillPolygon(int value, std::span<const Point> points);
 

@@ -55,6 +55,7 @@ TBitmap ExpandTBitmap1To24(const TBitmap& source, TKvProgressRecord& progress);
 size_t ConvertRowDepth(ConstByteSpan source, ByteSpan dest, int sourceBits, int destBits, int width,
                        const ColorTable& palette, TKvQuantizer* quantizer);
 
+// Nobody calls these: raw samples go to their channels as read, palettes out through WriteRgbTable.
 void SwapRedBlue48(std::span<Rgb48Pixel> row);
 void SwapPaletteRedBlue(std::span<TRGBPixel> palette);
 

@@ -43,7 +43,7 @@ void RenderToVclBitmap(const TKvBitmap& source, TBitmap& dest, Rect destRect, Re
                        const RenderOptions& options = {});
 
 // Copies from kv1g or kv24RGB without blending. The alpha channel of `dest` receives the source's,
-// limited to `transparency`.
+// limited to `transparency`. Views draw with it; the library itself renders with RenderToTKvBitmap.
 void StretchRectTo(const TKvBitmap& source, TKvBitmap& dest, Rect destRect, Rect sourceRect,
                    TResampleFilter filter, int transparency);
 

@@ -6,6 +6,7 @@
 #include "model/arithmetic.h"
 #include "model/containers.h"
 #include "model/cosine_table.h"
+#include "model/hash_set.h"
 #include "model/quick_sort.h"
 #include "model/shapes.h"
 
@@ -40,6 +41,13 @@ TEST(Utilities, FitToBoxKeepsProportionsAndFillsOneSide) {
   EXPECT_TRUE(FitToBox({1, 1000}, {10, 10}) == (Size{1, 10}));
   EXPECT_TRUE(FitToBox({49, 49}, {595, 842}) == (Size{595, 595}));
   EXPECT_TRUE(FitToBox({0, 5}, {10, 10}) == (Size{0, 5}));
+}
+
+TEST(Utilities, HashSetCountsKeysThatShareASlot) {
+  THash1 keys(4);
+  for (const uintptr_t key : {1, 17, 33}) EXPECT_TRUE(keys.Insert(key));
+  EXPECT_FALSE(keys.Insert(17));
+  EXPECT_EQ(keys.Count(), 3);
 }
 
 TEST(Utilities, ByteArrayKeepsOnlyWhatAStreamDelivers) {

@@ -106,6 +106,18 @@ TEST(RowDepth, RepacksThreePixels) {
   }
 }
 
+TEST(RedAndBlue, ChangePlacesInDeepPixelsAndInTheFirstEntriesOfAPalette) {
+  std::array deep = {Rgb48Pixel{1, 2, 3}, Rgb48Pixel{0xFFFF, 0, 0x0102}};
+  SwapRedBlue48(std::span(deep).first(1));
+  EXPECT_THAT(deep, ElementsAre(Rgb48Pixel{3, 2, 1}, Rgb48Pixel{0xFFFF, 0, 0x0102}));
+  SwapRedBlue48(deep);
+  EXPECT_THAT(deep, ElementsAre(Rgb48Pixel{1, 2, 3}, Rgb48Pixel{0x0102, 0, 0xFFFF}));
+
+  std::array palette = {TRGBPixel{1, 2, 3}, TRGBPixel{4, 5, 6}, TRGBPixel{7, 8, 9}};
+  SwapPaletteRedBlue(std::span(palette).first(2));
+  EXPECT_THAT(palette, ElementsAre(TRGBPixel{3, 2, 1}, TRGBPixel{6, 5, 4}, TRGBPixel{7, 8, 9}));
+}
+
 TEST(RowDepth, ExpandsAPlatformBitmapOfOneBit) {
   TKvBitmap bits = TestPicture({11, 3}, kv1g);
   TKvProgressRecord progress;
