@@ -1,5 +1,5 @@
 // A growing byte buffer, and lists of records and numbers that remember being changed.
-// The library's own code, the GIF reader and the colour selection among it, uses vectors.
+// The library's own code keeps its lists in standard vectors; these are for code that expects them.
 #pragma once
 
 #include <algorithm>
