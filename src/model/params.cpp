@@ -106,12 +106,14 @@ void TIOParamsVals::AssignCompressionInfo(const TIOParamsVals& source) {
 }
 
 void TIOParamsVals::SetDpiX(int dpi) {
-  ExifXResolution = DpiX = dpi;
+  DpiX = dpi;
+  ExifXResolution.Update(dpi);
   if (TKvView* view = ViewOf(Owner)) view->SetDpiX(dpi);
 }
 
 void TIOParamsVals::SetDpiY(int dpi) {
-  ExifYResolution = DpiY = dpi;
+  DpiY = dpi;
+  ExifYResolution.Update(dpi);
   if (TKvView* view = ViewOf(Owner)) view->SetDpiY(dpi);
 }
 

@@ -87,15 +87,19 @@ class TIOParamsVals : public ParamsFields {
   void Assign(const TIOParamsVals& source);
   void AssignCompressionInfo(const TIOParamsVals& source);
 
-  // These reach the EXIF resolution and the owner's view too.
+  // These reach the EXIF resolution and the owner's view too. The EXIF setters make the image
+  // have the EXIF field; the others change its value alone.
   void SetDpiX(int dpi);
   void SetDpiY(int dpi);
   void SetDpi(int x, int y);
   void SetExifXResolution(double resolution);
   void SetExifYResolution(double resolution);
 
-  void SetTiffOrientation(int orientation) { ExifOrientation = TiffOrientation = orientation; }
-  void SetExifOrientation(int orientation) { SetTiffOrientation(orientation); }
+  void SetTiffOrientation(int orientation) {
+    TiffOrientation = orientation;
+    ExifOrientation.Update(orientation);
+  }
+  void SetExifOrientation(int orientation) { TiffOrientation = ExifOrientation = orientation; }
 
   // These reach every format's own copy.
   void SetImageIndex(int index);
@@ -104,15 +108,15 @@ class TIOParamsVals : public ParamsFields {
   void SetRawUseExifThumbnail(bool wanted) { RawUseExifThumbnail = wanted; }
 
   int GetExifISOSpeedRating(int i) const { return ExifISOSpeedRatings[i]; }
-  void SetExifISOSpeedRating(int i, int value) { ExifISOSpeedRatings[i] = value; }
+  void SetExifISOSpeedRating(int i, int value) { ExifISOSpeedRatings.Set(i, value); }
   double GetExifWhitePoint(int i) const { return ExifWhitePoint[i]; }
-  void SetExifWhitePoint(int i, double value) { ExifWhitePoint[i] = value; }
+  void SetExifWhitePoint(int i, double value) { ExifWhitePoint.Set(i, value); }
   double GetExifPrimaryChromaticity(int i) const { return ExifPrimaryChromaticities[i]; }
-  void SetExifPrimaryChromaticity(int i, double value) { ExifPrimaryChromaticities[i] = value; }
+  void SetExifPrimaryChromaticity(int i, double value) { ExifPrimaryChromaticities.Set(i, value); }
   double GetExifYCbCrCoefficient(int i) const { return ExifYCbCrCoefficients[i]; }
-  void SetExifYCbCrCoefficient(int i, double value) { ExifYCbCrCoefficients[i] = value; }
+  void SetExifYCbCrCoefficient(int i, double value) { ExifYCbCrCoefficients.Set(i, value); }
   double GetExifReferenceBlackWhite(int i) const { return ExifReferenceBlackWhite[i]; }
-  void SetExifReferenceBlackWhite(int i, double value) { ExifReferenceBlackWhite[i] = value; }
+  void SetExifReferenceBlackWhite(int i, double value) { ExifReferenceBlackWhite.Set(i, value); }
 
   // Each is created on first use: the output profile as sRGB, the others empty.
   TKvICC& GetInputICC();

@@ -67,13 +67,18 @@ TEST(Params, ResetInfoDropsMetadataAndKeepsOptions) {
   params.ColorMap = {kWhite};
   params.ExifMake = params.GpsStatus = params.XmpInfo = "stale";
   params.ExifContrast = 2;
+  params.SetExifISOSpeedRating(0, 100);
   params.GetInputICC();
   params.GetDefaultICC();
   params.GetExifThumbnail();
 
   params.ResetInfo();
-  EXPECT_EQ(params.ExifMake + params.GpsStatus + params.XmpInfo, "");
+  EXPECT_EQ(*params.ExifMake + *params.GpsStatus + params.XmpInfo, "");
   EXPECT_EQ(params.ExifContrast, -1);
+  for (const bool present : {params.ExifMake.Present(), params.GpsStatus.Present(),
+                             params.ExifContrast.Present(), params.ExifISOSpeedRatings.Present()}) {
+    EXPECT_FALSE(present);
+  }
   EXPECT_FALSE(params.InputICC || params.ExifThumbnail);
   EXPECT_TRUE(params.DefaultICC);
   EXPECT_EQ(params.JpegQuality, 33);
@@ -94,6 +99,7 @@ TEST(Params, AssignCopiesDeeplyAndBringsTwinFieldsIntoStep) {
   {
     TIOParamsVals source;
     source.SetExifXResolution(150.5);
+    source.SetExifISOSpeedRating(0, 0);
     source.TiffImageIndex = 1;
     source.CurImageIndex = 2;
     source.TiffOrientation = 6;
@@ -104,8 +110,11 @@ TEST(Params, AssignCopiesDeeplyAndBringsTwinFieldsIntoStep) {
   }
   EXPECT_EQ(engine.DpiX(), 150);
   EXPECT_EQ(copy.ExifXResolution, 150.5);
+  EXPECT_TRUE(copy.ExifXResolution.Present());
+  EXPECT_TRUE(std::ranges::equal(copy.ExifISOSpeedRatings.Values(), std::array{0}));
   EXPECT_EQ(copy.TiffImageIndex, 2);
   EXPECT_EQ(copy.ExifOrientation, 6);
+  EXPECT_FALSE(copy.ExifOrientation.Present());  // Only the TIFF field was set.
   EXPECT_FALSE(copy.NativePixelFormat);
   EXPECT_FALSE(copy.InputICC);
   EXPECT_EQ(AsText(copy.DefaultICC.value().Data()), "profile");

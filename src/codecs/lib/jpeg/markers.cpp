@@ -1,6 +1,7 @@
 #include "codecs/lib/jpeg/markers.h"
 
 #include "codecs/raster/tiff/exif_block.h"
+#include "codecs/raster/tiff/exif_tags.h"
 #include "model/byte_reader.h"
 #include "model/byte_writer.h"
 #include "model/params.h"
@@ -46,9 +47,10 @@ void StoreIptc(const TKvIPTCInfoList& iptc, TKvMarkerList& markers) {
   }
 }
 
+// An empty block only removes the old one.
 void ReplaceApp1(TKvMarkerList& markers, PayloadTest isOld, ConstByteSpan block) {
   if (const int index = IndexOfApp1(markers, isOld); index >= 0) markers.DeleteMarker(index);
-  markers.AddMarker(kMarkerApp1, block);
+  if (!block.empty()) markers.AddMarker(kMarkerApp1, block);
 }
 
 // Where the data of the resolution resource begins, if it has room for so many bytes.
@@ -83,7 +85,9 @@ void StoreJpegMetadata(TIOParamsVals& params) {
   TKvMarkerList& markers = params.JpegMarkers;
   UpdateAPP13Resolution(params);
   StoreIptc(params.IptcInfo, markers);
-  if (params.ExifPresent) ReplaceApp1(markers, IsEXIFBlock, SaveEXIFToBuffer(params));
+  if (params.ExifPresent || tiff::HasExifFields(params)) {
+    ReplaceApp1(markers, IsEXIFBlock, SaveEXIFToBuffer(params));
+  }
   if (!params.XmpInfo.empty()) ReplaceApp1(markers, IsXMPBlock, SaveXMPToBuffer(params));
 }
 

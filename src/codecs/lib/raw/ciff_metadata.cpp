@@ -85,7 +85,7 @@ void ReadRecord(RawFile& file, const CiffRecord& record, TIOParamsVals& params, 
     case kFirmware: params.ExifSoftware = text(0); break;
     case kCiffMakeAndModel:
       params.ExifMake = text(0);
-      params.ExifModel = text(std::ssize(params.ExifMake) + 1);
+      params.ExifModel = text(std::ssize(*params.ExifMake) + 1);
       break;
     case kCiffShotInfo: keep(kNoteShotInfo); break;
     case kCameraSettings: keep(kNoteCameraSettings); break;

@@ -66,8 +66,8 @@ void DirectoryWriter::WholeRational(uint16_t tag, int value) {
 }
 
 void DirectoryWriter::Text(uint16_t tag, std::string_view text) {
-  const size_t terminator = text.size() > kValueFieldSize ? 1 : 0;
-  Add(tag, FieldType::kAscii, ByteWriter().Text(text).Zeros(terminator).Data());
+  if (text.empty()) return;
+  Add(tag, FieldType::kAscii, ByteWriter().Text(text).U8(0).Data());
 }
 
 void DirectoryWriter::WideText(uint16_t tag, WideStringView text) {

@@ -30,7 +30,7 @@ class DirectoryWriter {
                  FieldType type = FieldType::kRational);
   void WholeRational(uint16_t tag, int value);
 
-  // Up to four characters stand in the entry itself, without a terminating zero.
+  // With its terminating zero, which is counted.
   void Text(uint16_t tag, std::string_view text);
   void WideText(uint16_t tag, WideStringView text);
 

@@ -1,6 +1,7 @@
 #include "codecs/raster/tiff/exif_block.h"
 
 #include "codecs/raster/tiff/directory.h"
+#include "codecs/raster/tiff/exif_tags.h"
 #include "codecs/raster/tiff/tiff.h"
 #include "model/byte_writer.h"
 #include "model/params.h"
@@ -73,19 +74,29 @@ bool IsPlausibleHeader(ConstByteSpan bytes, int64_t streamSize) {
 void CopyEXIFParams(const TIOParamsVals& source, TIOParamsVals& dest) {
   static_cast<ExifFields&>(dest) = source;
   static_cast<GpsFields&>(dest) = source;
-  dest.ExifImageDescription = source.TiffImageDescription;
-  dest.SetExifOrientation(source.ExifOrientation);
-  dest.SetExifXResolution(source.ExifXResolution);
-  dest.SetExifYResolution(source.ExifYResolution);
+  if (!source.TiffImageDescription.empty()) {
+    dest.ExifImageDescription = source.TiffImageDescription;
+  }
+  // The setters that make a field present only for what the source has.
+  if (source.ExifOrientation.Present()) {
+    dest.SetExifOrientation(source.ExifOrientation);
+  } else {
+    dest.SetTiffOrientation(source.TiffOrientation);
+  }
+  dest.SetDpi(Trunc(source.ExifXResolution), Trunc(source.ExifYResolution));
+  if (source.ExifXResolution.Present()) dest.SetExifXResolution(source.ExifXResolution);
+  if (source.ExifYResolution.Present()) dest.SetExifYResolution(source.ExifYResolution);
 }
 
 Bytes SaveEXIFToBuffer(const TIOParamsVals& params) {
+  const bool hasThumbnail = params.ExifThumbnail && !params.ExifThumbnail->IsEmpty();
+  if (!tiff::HasExifFields(params) && !hasThumbnail) return {};
   TMemoryStream stream;
   TIOParamsVals fields;
   fields.Assign(params);
   Encode(stream, nullptr, fields, false);
 
-  if (params.ExifThumbnail && !params.ExifThumbnail->IsEmpty()) {
+  if (hasThumbnail) {
     TIOParamsVals thumbnail;
     thumbnail.SetImageIndex(1);
     thumbnail.SetDpi(params.DpiX, params.DpiY);

@@ -13,7 +13,8 @@ class TIOParamsVals;
 // the source's TiffImageDescription, where the TIFF reader leaves it.
 void CopyEXIFParams(const TIOParamsVals& source, TIOParamsVals& dest);
 
-// The payload of an APP1 segment, with the thumbnail if there is one.
+// The payload of an APP1 segment, with the thumbnail if there is one. Empty when the image has no
+// EXIF field and no thumbnail.
 Bytes SaveEXIFToBuffer(const TIOParamsVals& params);
 
 // False when the payload is no EXIF block; a damaged one gives what can be read of it. The

@@ -12,21 +12,22 @@ using Fields = ParamsFields;
 template <class... Value>
 using MemberOfAny = std::variant<Value Fields::*...>;
 
-// The type of the member decides the type of the tag, unless one of these says more.
+// The type of the member decides the type of the tag (texts ASCII, numbers SHORT or RATIONAL, wide
+// texts BYTE), unless one of these says otherwise.
 enum Form : uint8_t {
   kPlain,
-  kSigned,        // May be negative.
-  kUnlessZero,    // Not written while it is all zero, which would spoil a reader's colours.
-  kOptional,      // Not written while it is -1, and -1 when absent.
-  kOptionalZero,  // Not written while it is -1, but 0 when absent.
-  kDottedBytes,   // Bytes, held as a text such as "2.2.0.0".
-  kDecimalByte,   // One byte, held as its decimal text.
+  kSigned,       // SRATIONAL.
+  kLong,         // LONG, the one of SHORT or LONG that libtiff takes.
+  kUndefined,    // UNDEFINED: a text without a terminator, or a number as one byte.
+  kDottedBytes,  // Bytes, held as a text such as "2.2.0.0".
+  kDecimalByte,  // One byte, held as its decimal text.
 };
 
 struct Field {
   uint16_t tag;
-  MemberOfAny<std::string, WideString, int, double, std::array<int, 2>, std::array<double, 2>,
-              std::array<double, 3>, std::array<double, 6>>
+  MemberOfAny<ExifValue<std::string>, ExifValue<WideString>, ExifValue<int>, ExifValue<double>,
+              ExifValues<int, 2>, ExifValues<double, 2>, ExifValues<double, 3>,
+              ExifValues<double, 6>>
       member;
   Form form = kPlain;
 };
@@ -37,11 +38,11 @@ constexpr Field kMainFields[] = {
     {305, &Fields::ExifSoftware},
     {306, &Fields::ExifDateTime},
     {315, &Fields::ExifArtist},
-    {318, &Fields::ExifWhitePoint, kUnlessZero},
-    {319, &Fields::ExifPrimaryChromaticities, kUnlessZero},
-    {529, &Fields::ExifYCbCrCoefficients, kUnlessZero},
-    {531, &Fields::ExifYCbCrPositioning, kUnlessZero},
-    {532, &Fields::ExifReferenceBlackWhite, kUnlessZero},
+    {318, &Fields::ExifWhitePoint},
+    {319, &Fields::ExifPrimaryChromaticities},
+    {529, &Fields::ExifYCbCrCoefficients},
+    {531, &Fields::ExifYCbCrPositioning},
+    {532, &Fields::ExifReferenceBlackWhite},
     {33432, &Fields::ExifCopyright},
     {40091, &Fields::ExifXPTitle},
     {40092, &Fields::ExifXPComment},
@@ -55,7 +56,7 @@ constexpr Field kExifFields[] = {
     {33437, &Fields::ExifFNumber},
     {34850, &Fields::ExifExposureProgram},
     {34855, &Fields::ExifISOSpeedRatings},
-    {36864, &Fields::ExifVersion},
+    {36864, &Fields::ExifVersion, kUndefined},
     {36867, &Fields::ExifDateTimeOriginal},
     {36868, &Fields::ExifDateTimeDigitized},
     {37122, &Fields::ExifCompressedBitsPerPixel},
@@ -72,28 +73,28 @@ constexpr Field kExifFields[] = {
     {37520, &Fields::ExifSubsecTime},
     {37521, &Fields::ExifSubsecTimeOriginal},
     {37522, &Fields::ExifSubsecTimeDigitized},
-    {40960, &Fields::ExifFlashPixVersion},
+    {40960, &Fields::ExifFlashPixVersion, kUndefined},
     {40961, &Fields::ExifColorSpace},
-    {40962, &Fields::ExifPixelXDimension},
-    {40963, &Fields::ExifPixelYDimension},
+    {40962, &Fields::ExifPixelXDimension, kLong},
+    {40963, &Fields::ExifPixelYDimension, kLong},
     {40964, &Fields::ExifRelatedSoundFile},
     {41486, &Fields::ExifFocalPlaneXResolution},
     {41487, &Fields::ExifFocalPlaneYResolution},
     {41488, &Fields::ExifFocalPlaneResolutionUnit},
     {41493, &Fields::ExifExposureIndex},
     {41495, &Fields::ExifSensingMethod},
-    {41728, &Fields::ExifFileSource},
-    {41729, &Fields::ExifSceneType},
-    {41986, &Fields::ExifExposureMode, kOptionalZero},
-    {41987, &Fields::ExifWhiteBalance, kOptionalZero},
-    {41988, &Fields::ExifDigitalZoomRatio, kOptional},
-    {41989, &Fields::ExifFocalLengthIn35mmFilm, kOptional},
-    {41990, &Fields::ExifSceneCaptureType, kOptionalZero},
-    {41991, &Fields::ExifGainControl, kOptionalZero},
-    {41992, &Fields::ExifContrast, kOptionalZero},
-    {41993, &Fields::ExifSaturation, kOptionalZero},
-    {41994, &Fields::ExifSharpness, kOptionalZero},
-    {41996, &Fields::ExifSubjectDistanceRange, kOptionalZero},
+    {41728, &Fields::ExifFileSource, kUndefined},
+    {41729, &Fields::ExifSceneType, kUndefined},
+    {41986, &Fields::ExifExposureMode},
+    {41987, &Fields::ExifWhiteBalance},
+    {41988, &Fields::ExifDigitalZoomRatio},
+    {41989, &Fields::ExifFocalLengthIn35mmFilm},
+    {41990, &Fields::ExifSceneCaptureType},
+    {41991, &Fields::ExifGainControl},
+    {41992, &Fields::ExifContrast},
+    {41993, &Fields::ExifSaturation},
+    {41994, &Fields::ExifSharpness},
+    {41996, &Fields::ExifSubjectDistanceRange},
     {42016, &Fields::ExifImageUniqueID},
 };
 
@@ -148,84 +149,145 @@ Bytes FromDotted(std::string_view text, size_t maxCount) {
   return bytes;
 }
 
-void ReadValue(const Directory& from, const Field& field, std::string& text) {
-  text = field.form == kPlain ? from.Text(field.tag) : ToDotted(from.Data(field.tag));
+// Each reads a value that the directory has.
+
+void ReadValue(const Directory& from, const Field& field, ExifValue<std::string>& text) {
+  const bool plain = field.form == kPlain || field.form == kUndefined;
+  text = plain ? from.Text(field.tag) : ToDotted(from.Data(field.tag));
 }
 
 // These are little-endian in files of either order.
-void ReadValue(const Directory& from, const Field& field, WideString& text) {
+void ReadValue(const Directory& from, const Field& field, ExifValue<WideString>& text) {
   const ConstByteSpan data = from.Data(field.tag);
-  text.resize(data.size() / sizeof(char16_t));
-  CopyBytes(BytesOf(std::span(text)), data);
+  WideString value(data.size() / sizeof(char16_t), u'\0');
+  CopyBytes(BytesOf(std::span(value)), data.first(value.size() * sizeof(char16_t)));
+  // The writer adds the terminator again.
+  while (value.ends_with(u'\0')) value.pop_back();
+  text = value;
 }
 
-void ReadValue(const Directory& from, const Field& field, int& value, uint32_t index = 0) {
-  value = static_cast<int>(from.IntegerAt(field.tag, index));
+int IntegerOf(const Directory& from, const Field& field, uint32_t index = 0) {
+  return static_cast<int>(from.IntegerAt(field.tag, index));
 }
 
-void ReadValue(const Directory& from, const Field& field, double& value, uint32_t index = 0) {
-  value = from.Real(field.tag, index, field.form == kSigned);
+double RealOf(const Directory& from, const Field& field, uint32_t index = 0) {
+  return from.Real(field.tag, index, field.form == kSigned);
+}
+
+void ReadValue(const Directory& from, const Field& field, ExifValue<int>& value) {
+  value = IntegerOf(from, field);
+}
+
+void ReadValue(const Directory& from, const Field& field, ExifValue<double>& value) {
+  value = RealOf(from, field);
 }
 
 template <class Number, size_t N>
-void ReadValue(const Directory& from, const Field& field, std::array<Number, N>& values) {
-  for (uint32_t i = 0; i < N; ++i) ReadValue(from, field, values[i], i);
+void ReadValue(const Directory& from, const Field& field, ExifValues<Number, N>& values) {
+  std::array<Number, N> read{};
+  const size_t count = std::min<size_t>(from.Find(field.tag)->count, N);
+  for (uint32_t i = 0; i < count; ++i) {
+    if constexpr (std::is_integral_v<Number>) {
+      read[i] = IntegerOf(from, field, i);
+    } else {
+      read[i] = RealOf(from, field, i);
+    }
+  }
+  values = std::span<const Number>(read).first(count);
 }
 
 void ReadFields(const Directory& from, std::span<const Field> fields, Fields& params) {
   for (const Field& field : fields) {
-    if (field.form == kOptional && from.Find(field.tag) == nullptr) continue;
+    if (from.Data(field.tag).empty()) continue;
     std::visit([&](auto member) { ReadValue(from, field, params.*member); }, field.member);
   }
 }
 
+// Each writes a value that the image has.
+
 void WriteValue(DirectoryWriter& to, const Field& field, const std::string& text) {
-  if (field.form == kPlain) return to.Text(field.tag, text);
-  const size_t maxCount = field.form == kDottedBytes ? kValueFieldSize : 1;
-  to.Add(field.tag, FieldType::kByte, FromDotted(text, maxCount));
+  switch (field.form) {
+    case kUndefined: return to.Add(field.tag, FieldType::kUndefined, AsBytes(text));
+    case kDottedBytes:
+      return to.Add(field.tag, FieldType::kByte, FromDotted(text, kValueFieldSize));
+    case kDecimalByte: return to.Add(field.tag, FieldType::kByte, FromDotted(text, 1));
+    default: return to.Text(field.tag, text);
+  }
 }
 
 void WriteValue(DirectoryWriter& to, const Field& field, const WideString& text) {
   to.WideText(field.tag, text);
 }
 
-template <class Number, size_t N>
-void WriteValue(DirectoryWriter& to, const Field& field, const std::array<Number, N>& values) {
-  if (field.form == kUnlessZero && values == std::array<Number, N>{}) return;
-  if ((field.form == kOptional || field.form == kOptionalZero) && values[0] == -1) return;
-  if constexpr (std::is_integral_v<Number>) {
-    to.Shorts(field.tag, values);
-  } else {
-    to.Rationals(field.tag, values,
-                 field.form == kSigned ? FieldType::kSignedRational : FieldType::kRational);
+void WriteValue(DirectoryWriter& to, const Field& field, int value) {
+  switch (field.form) {
+    case kLong: return to.Long(field.tag, static_cast<uint32_t>(std::max(value, 0)));
+    case kUndefined:
+      return to.Add(field.tag, FieldType::kUndefined, Bytes{static_cast<uint8_t>(value)});
+    default: return to.Short(field.tag, value);
   }
 }
 
-template <class Number>
-void WriteValue(DirectoryWriter& to, const Field& field, const Number& value) {
-  WriteValue(to, field, std::array{value});
+void WriteValue(DirectoryWriter& to, const Field& field, double value) {
+  to.Rationals(field.tag, std::array{value},
+               field.form == kSigned ? FieldType::kSignedRational : FieldType::kRational);
+}
+
+void WriteValue(DirectoryWriter& to, const Field& field, std::span<const int> values) {
+  to.Shorts(field.tag, values);
+}
+
+void WriteValue(DirectoryWriter& to, const Field& field, std::span<const double> values) {
+  to.Rationals(field.tag, values);
+}
+
+template <class T>
+void WriteValue(DirectoryWriter& to, const Field& field, const ExifValue<T>& value) {
+  WriteValue(to, field, *value);
+}
+
+template <class Number, size_t N>
+void WriteValue(DirectoryWriter& to, const Field& field, const ExifValues<Number, N>& values) {
+  WriteValue(to, field, values.Values());
+}
+
+bool AnyPresent(std::span<const Field> fields, const Fields& params) {
+  return std::ranges::any_of(fields, [&](const Field& field) {
+    return std::visit([&](auto member) { return (params.*member).Present(); }, field.member);
+  });
 }
 
 void WriteFields(DirectoryWriter& to, std::span<const Field> fields, const Fields& params) {
   for (const Field& field : fields) {
-    std::visit([&](auto member) { WriteValue(to, field, params.*member); }, field.member);
+    std::visit(
+        [&](auto member) {
+          if ((params.*member).Present()) WriteValue(to, field, params.*member);
+        },
+        field.member);
   }
 }
 
 void ReadUserComment(const Directory& exif, Fields& params) {
+  const ConstByteSpan data = exif.Data(kTagUserComment);
+  if (data.empty()) return;
   // The zeros that fill up the code are no terminator, even when no text follows.
-  const bool codeOnly = exif.Data(kTagUserComment).size() <= kCommentCodeSize;
   const std::string value =
-      codeOnly ? std::string(AsText(exif.Data(kTagUserComment))) : exif.Text(kTagUserComment);
+      data.size() <= kCommentCodeSize ? std::string(AsText(data)) : exif.Text(kTagUserComment);
   params.ExifUserCommentCode = value.substr(0, kCommentCodeSize);
   params.ExifUserComment = value.substr(params.ExifUserCommentCode.size());
 }
 
+// Its code says how to read the rest, which has no terminator.
 void WriteUserComment(DirectoryWriter& exif, const Fields& params) {
-  if (params.ExifUserComment.empty()) return;
+  if (!params.ExifUserComment.Present()) return;
   std::string code = params.ExifUserCommentCode;
   code.resize(kCommentCodeSize);
-  exif.Text(kTagUserComment, code + params.ExifUserComment);
+  exif.Add(kTagUserComment, FieldType::kUndefined, AsBytes(code + *params.ExifUserComment));
+}
+
+bool HasExifDirectory(const Fields& params) {
+  return AnyPresent(kExifFields, params) || params.ExifUserComment.Present() ||
+         !params.ExifMakerNote.Entries().empty();
 }
 
 }  // namespace
@@ -246,17 +308,27 @@ void ReadExifTags(const Directory& main, TIOParamsVals& params) {
 
 void WriteExifTags(DirectoryWriter& main, const TIOParamsVals& params) {
   WriteFields(main, kMainFields, params);
+  if (HasExifDirectory(params)) {
+    DirectoryWriter exif(main.Stream());
+    WriteFields(exif, kExifFields, params);
+    WriteUserComment(exif, params);
+    WriteMakerNote(exif, params.ExifMakerNote);
+    main.Long(kTagExifIfd, exif.Finish());
+  }
+  if (AnyPresent(kGpsFields, params)) {
+    DirectoryWriter gps(main.Stream());
+    WriteFields(gps, kGpsFields, params);
+    main.Long(kTagGpsIfd, gps.Finish());
+  }
+}
 
-  DirectoryWriter exif(main.Stream());
-  WriteFields(exif, kExifFields, params);
-  WriteUserComment(exif, params);
-  WriteMakerNote(exif, params.ExifMakerNote);
-  main.Long(kTagExifIfd, exif.Finish());
-
-  if (params.GpsVersionID.empty()) return;
-  DirectoryWriter gps(main.Stream());
-  WriteFields(gps, kGpsFields, params);
-  main.Long(kTagGpsIfd, gps.Finish());
+bool HasExifFields(const TIOParamsVals& params) {
+  const bool described =
+      params.ExifImageDescription.Present() || !params.TiffImageDescription.empty();
+  return described || params.ExifOrientation.Present() || params.ExifXResolution.Present() ||
+         params.ExifYResolution.Present() || params.ExifResolutionUnit.Present() ||
+         AnyPresent(kMainFields, params) || HasExifDirectory(params) ||
+         AnyPresent(kGpsFields, params);
 }
 
 }  // namespace kovra::tiff

@@ -6,8 +6,12 @@
 
 namespace kovra::tiff {
 
-// Both leave out the description, orientation and resolution, which every image has.
+// Both leave out the description, orientation and resolution, which every image has. The writer
+// writes the fields that the image has, and a sub-directory only for some of them.
 void ReadExifTags(const Directory& main, TIOParamsVals& params);
 void WriteExifTags(DirectoryWriter& main, const TIOParamsVals& params);
+
+// The image has a field that an EXIF block holds, the description that a TIFF file gave too.
+bool HasExifFields(const TIOParamsVals& params);
 
 }  // namespace kovra::tiff

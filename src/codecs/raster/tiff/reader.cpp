@@ -28,18 +28,33 @@ void DescribeImage(const TTIFFVars& vars, TIOParamsVals& params) {
   }
 }
 
+// Only what the page states becomes an EXIF field. A page without a resolution has none.
+double ReadOrientationAndResolution(const Directory& page, TIOParamsVals& params) {
+  if (page.Find(kTagOrientation) != nullptr) {
+    params.SetExifOrientation(static_cast<int>(page.Integer(kTagOrientation)));
+  } else {
+    params.SetTiffOrientation(1);
+  }
+  const uint32_t unit = page.Integer(kTagResolutionUnit, kUnitInch);
+  if (page.Find(kTagResolutionUnit) != nullptr) params.ExifResolutionUnit = static_cast<int>(unit);
+  const double factor = unit == kUnitCentimetre ? 2.54 : 1;
+  params.SetDpi(0, 0);
+  if (page.Find(kTagXResolution) != nullptr) {
+    params.SetExifXResolution(page.Real(kTagXResolution) * factor);
+  }
+  if (page.Find(kTagYResolution) != nullptr) {
+    params.SetExifYResolution(page.Real(kTagYResolution) * factor);
+  }
+  return factor;
+}
+
 void ReadPageTags(const Directory& page, TIOParamsVals& params) {
   params.TiffDocumentName = page.Text(kTagDocumentName);
   params.TiffImageDescription = page.Text(kTagImageDescription);
   params.TiffPageName = page.Text(kTagPageName);
   params.TiffPageNumber = static_cast<int>(page.IntegerAt(kTagPageNumber, 0, UINT32_MAX));
   params.TiffPageCount = static_cast<int>(page.IntegerAt(kTagPageNumber, 1, UINT32_MAX));
-  params.SetTiffOrientation(static_cast<int>(page.Integer(kTagOrientation, 1)));
-
-  params.ExifResolutionUnit = static_cast<int>(page.Integer(kTagResolutionUnit, kUnitInch));
-  const double factor = params.ExifResolutionUnit == kUnitCentimetre ? 2.54 : 1;
-  params.SetExifXResolution(page.Real(kTagXResolution) * factor);
-  params.SetExifYResolution(page.Real(kTagYResolution) * factor);
+  const double factor = ReadOrientationAndResolution(page, params);
   params.TiffXPos = Trunc(page.Real(kTagXPosition) * factor);
   params.TiffYPos = Trunc(page.Real(kTagYPosition) * factor);
 }

@@ -48,7 +48,9 @@ void AddColorMap(DirectoryWriter& directory, std::span<const TRGBPixel> palette)
 }
 
 void AddImageTags(DirectoryWriter& directory, const StoredImage& image) {
-  directory.Long(kTagNewSubfileType, 0);
+  // Old-style JPEG is the coding of an EXIF thumbnail, which is no full-resolution image; for any
+  // other page the tag's absence means 0 too.
+  if (image.compressionCode != CompressionCode::kOldJpeg) directory.Long(kTagNewSubfileType, 0);
   directory.Long(kTagImageWidth, image.Pixels().GetWidth());
   directory.Long(kTagImageLength, image.Pixels().GetHeight());
   directory.Shorts(kTagBitsPerSample, std::vector<int>(image.samples, image.bits));
@@ -80,8 +82,10 @@ ColorModel ModelOf(PhotometricCode photometric) {
   }
 }
 
+// Also a profile that the system cannot open, which it would not have applied either.
 bool Describes(const TKvICC& profile, const StoredImage& image) {
-  return profile.IsValid() && !profile.Applied && !profile.IsForAnother(ModelOf(image.photometric));
+  return profile.Size() > 0 && !profile.Applied &&
+         !profile.IsForAnother(ModelOf(image.photometric));
 }
 
 void AddMetadataBlocks(DirectoryWriter& directory, const StoredImage& image,
@@ -96,27 +100,37 @@ void AddMetadataBlocks(DirectoryWriter& directory, const StoredImage& image,
   }
 }
 
-void AddDescriptiveTags(DirectoryWriter& directory, const TIOParamsVals& params) {
-  directory.Short(kTagResolutionUnit, kUnitInch);
-  if (!params.ExifPresent) {
-    directory.Text(kTagImageDescription, params.TiffImageDescription);
-    directory.WholeRational(kTagXResolution, params.DpiX);
-    directory.WholeRational(kTagYResolution, params.DpiY);
-    return;
+// A page must state its resolution; the EXIF block of a JPEG file states the one that it had.
+void AddResolution(DirectoryWriter& directory, const TIOParamsVals& params, bool isPage) {
+  bool written = false;
+  const auto add = [&](Tag tag, const ExifValue<double>& exif, int dpi) {
+    if (exif.Present()) {
+      directory.Rationals(tag, std::array{*exif});
+    } else if (isPage) {
+      directory.WholeRational(tag, dpi);
+    }
+    written = written || exif.Present() || isPage;
+  };
+  add(kTagXResolution, params.ExifXResolution, params.DpiX);
+  add(kTagYResolution, params.ExifYResolution, params.DpiY);
+  // Readers give the resolution in inches, whatever the unit of the file.
+  if (written || params.ExifResolutionUnit.Present()) {
+    directory.Short(kTagResolutionUnit, kUnitInch);
   }
+}
+
+void AddDescriptiveTags(DirectoryWriter& directory, const TIOParamsVals& params, bool isPage) {
   // After the load of a TIFF file only the TIFF field holds the description.
-  const std::string& description = params.ExifImageDescription;
+  const ExifValue<std::string>& description = params.ExifImageDescription;
   directory.Text(kTagImageDescription,
-                 description.empty() ? params.TiffImageDescription : description);
-  if (params.ExifXResolution != 0) {
-    directory.WholeRational(kTagXResolution, Trunc(params.ExifXResolution));
-  }
-  if (params.ExifYResolution != 0) {
-    directory.WholeRational(kTagYResolution, Trunc(params.ExifYResolution));
-  }
+                 description.Present() ? *description : params.TiffImageDescription);
+  AddResolution(directory, params, isPage);
+  constexpr int kUpright = 1;
   constexpr int kLastOrientation = 8;
-  if (params.TiffOrientation >= 1 && params.TiffOrientation <= kLastOrientation) {
-    directory.Short(kTagOrientation, params.TiffOrientation);
+  const int orientation = params.TiffOrientation;
+  if ((params.ExifOrientation.Present() || orientation != kUpright) && orientation >= kUpright &&
+      orientation <= kLastOrientation) {
+    directory.Short(kTagOrientation, orientation);
   }
   WriteExifTags(directory, params);
 }
@@ -133,7 +147,7 @@ int EncodeTIFF(TStream& stream, const TKvBitmap* bitmap, TIOParamsVals& params,
         append ? FindInsertion(stream, params.TiffImageIndex) : StartFile(stream);
 
     DirectoryWriter directory(stream);
-    AddDescriptiveTags(directory, params);
+    AddDescriptiveTags(directory, params, image.has_value());
     if (image) {
       WriteImageData(directory, *image, params, progress);
       AddImageTags(directory, *image);

@@ -155,9 +155,9 @@ TEST(CameraRaw, GivesTheMetadataAndPreviewOfACameraWhoseSensorItCannotRead) {
                      {.setUp = [](TIOParamsVals& p) { p.RawUseExifThumbnail = true; }});
   EXPECT_FALSE(read.aborted);
   EXPECT_EQ(read.bitmap.GetSize(), (Size{16, 8}));
-  EXPECT_EQ(read.params.ExifMake + read.params.ExifModel + read.params.ExifSoftware,
+  EXPECT_EQ(*read.params.ExifMake + *read.params.ExifModel + *read.params.ExifSoftware,
             "CanonCanon EOS D60v1");
-  EXPECT_EQ(std::pair(read.params.Width, read.params.ExifPixelYDimension), std::pair(62, 32));
+  EXPECT_EQ(std::pair(read.params.Width, *read.params.ExifPixelYDimension), std::pair(62, 32));
   EXPECT_EQ(read.params.ExifMakerNote.Entries(), (std::vector<TagTableEntry>{{1, 3, 2, 14}}));
 }
 

@@ -209,15 +209,16 @@ TEST(TiffReader, ReadsTagsAtAnyPlaceInAStream) {
   EXPECT_EQ((Point{params.DpiX, params.DpiY}), (Point{182, 127}));
   EXPECT_EQ((Point{params.TiffPageNumber, params.TiffPageCount}), (Point{2, 5}));
   EXPECT_EQ(params.TiffImageDescription, "Described");
-  EXPECT_EQ(params.ExifXPTitle, WideString(u"Title") + u'\0');
+  EXPECT_EQ(params.ExifXPTitle, WideString(u"Title"));
   EXPECT_EQ(params.ExifExposureBiasValue, -1.5);
-  EXPECT_EQ(params.ExifISOSpeedRatings, (std::array{200, 0}));
+  EXPECT_TRUE(std::ranges::equal(params.ExifISOSpeedRatings.Values(), std::array{200}));
   EXPECT_EQ(params.ExifUserComment, "Commented");
-  EXPECT_EQ(params.ExifWhiteBalance, 0);
-  EXPECT_EQ(params.ExifDigitalZoomRatio, -1);
+  EXPECT_FALSE(params.ExifWhiteBalance.Present());
+  EXPECT_EQ(params.ExifWhiteBalance, -1);
   EXPECT_EQ(params.GpsVersionID, "2.3.0.0");
-  EXPECT_EQ(params.GpsLatitude, (std::array<double, 3>{48, 30, 0}));
-  EXPECT_EQ(params.GpsDestLatitudeRef + "|" + params.GpsDestLongitudeRef, "|W");
+  EXPECT_TRUE(std::ranges::equal(params.GpsLatitude.Values(), std::array{48.0, 30.0, 0.0}));
+  EXPECT_FALSE(params.GpsDestLatitudeRef.Present());
+  EXPECT_EQ(params.GpsDestLongitudeRef, "W");
   EXPECT_GT(params.IptcInfo.Count(), 0);
   EXPECT_NE(params.XmpInfo.find("Rating"), std::string::npos);
 }

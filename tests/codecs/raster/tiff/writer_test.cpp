@@ -71,19 +71,25 @@ TEST(TiffWriter, InsertsPages) {
   EXPECT_EQ(bigEndian.Release(), Fixture("tagged.tif"));
 }
 
-TEST(TiffWriter, CarriesAValidProfileOnlyWithTheKindOfColorsItDescribes) {
+TEST(TiffWriter, CarriesAProfileOnlyWithTheKindOfColorsItDescribes) {
   const Decoded source(Read, Fixture("tagged.tif"));
   ASSERT_TRUE(source.params.InputICC);
   const TKvICC& profile = *source.params.InputICC;
   const ParamsSetUp withProfile = [&](TIOParamsVals& params) { params.InputICC = profile; };
 
-  // No profile is valid without the system's colour management.
+  // Also where the system cannot open it.
   const Bytes colors = Encoded(Write, source.bitmap, withProfile).file;
-  EXPECT_EQ(std::ssize(TagOf(colors, kTagIccProfile)), profile.IsValid() ? profile.Size() : 0);
+  EXPECT_TRUE(std::ranges::equal(TagOf(colors, kTagIccProfile), profile.Data()));
   for (const TKvPixelFormat format : {kvCMYK, kv8g}) {
     const Bytes others = Encoded(Write, TestPicture({4, 4}, format), withProfile).file;
     EXPECT_TRUE(TagOf(others, kTagIccProfile).empty());
   }
+  // Pixels that were converted from it are in it no longer.
+  const Bytes converted = Encoded(Write, source.bitmap, [&](TIOParamsVals& params) {
+                            withProfile(params);
+                            params.InputICC->Applied = true;
+                          }).file;
+  EXPECT_TRUE(TagOf(converted, kTagIccProfile).empty());
 }
 
 TEST(TiffWriter, CarriesAnnotations) {

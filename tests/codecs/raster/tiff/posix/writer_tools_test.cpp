@@ -84,7 +84,7 @@ TEST(TiffWriterTools, FindTheMetadataCarriedOver) {
   WriteFileBytes(block, std::span<const uint8_t>(SaveEXIFToBuffer(params)).subspan(6));
 
   const std::string common =
-      "Maker\tDescribed\t6\tTitle\t182\t0.004\t-1.5\tCommented\t2\t48.5\t1\t";
+      "Maker\tDescribed\t6\tTitle\t182.88\t0.004\t-1.5\tCommented\t2\t48.5\t1\t";
   EXPECT_EQ(RunTool("exiftool -n -T -Make -ImageDescription -Orientation -XPTitle -XResolution "
                     "-ExposureTime -ExposureCompensation -UserComment -Contrast -GPSLatitude "
                     "-GPSAltitudeRef -PageNumber -Keywords -Rating -IFD1:Compression " +
