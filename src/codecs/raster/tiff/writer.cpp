@@ -125,11 +125,10 @@ void AddDescriptiveTags(DirectoryWriter& directory, const TIOParamsVals& params,
   directory.Text(kTagImageDescription,
                  description.Present() ? *description : params.TiffImageDescription);
   AddResolution(directory, params, isPage);
-  constexpr int kUpright = 1;
+  // The TIFF field alone may be left from an earlier image.
   constexpr int kLastOrientation = 8;
   const int orientation = params.TiffOrientation;
-  if ((params.ExifOrientation.Present() || orientation != kUpright) && orientation >= kUpright &&
-      orientation <= kLastOrientation) {
+  if (params.ExifOrientation.Present() && orientation >= 1 && orientation <= kLastOrientation) {
     directory.Short(kTagOrientation, orientation);
   }
   WriteExifTags(directory, params);
