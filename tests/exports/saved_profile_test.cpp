@@ -1,5 +1,6 @@
 // The colour profile in a file that kovra4Save wrote, in every build.
 #include "io/image_io.h"
+#include "platform/color_management.h"
 #include "support/files.h"
 #include "support/host.h"
 #include "support/paths.h"
@@ -24,6 +25,7 @@ TEST(SavedProfile, IsTheSourcesWhetherOrNotItOpens) {
     TImageIO io;
     io.LoadFromFile(WideName(saved));
     ASSERT_TRUE(io.Params.InputICC) << source;
+    EXPECT_EQ(io.Params.InputICC->IsValid(), LoadColorManagement() && profile == "srgb.icc");
     const ConstByteSpan kept = io.Params.InputICC->Data();
     EXPECT_EQ(Bytes(kept.begin(), kept.end()), ReadFileBytes(FixturePath("exif/" + profile)))
         << source;
