@@ -1,4 +1,6 @@
 // The colour profile in a file that kovra4Save wrote, in every build.
+#include <gtest/gtest.h>
+
 #include "io/image_io.h"
 #include "platform/color_management.h"
 #include "support/files.h"

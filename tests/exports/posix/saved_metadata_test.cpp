@@ -1,4 +1,6 @@
 // The metadata of files that kovra4Save wrote, as ExifTool and libtiff read them.
+#include <gtest/gtest.h>
+
 #include "kovra.h"
 #include "support/files.h"
 #include "support/host.h"
