@@ -13,6 +13,7 @@ ByteWriter& ByteWriter::Zeros(size_t count) {
 }
 
 void ByteWriter::PatchU32(size_t offset, int64_t value) {
+  RequireFits32(value);
   Store<uint32_t>(ByteSpan(bytes_).subspan(offset, 4).data(), static_cast<uint32_t>(value), order_);
 }
 

@@ -1,6 +1,7 @@
 // Builds headers and records field by field, in either byte order.
 #pragma once
 
+#include "platform/exceptions.h"
 #include "platform/stream.h"
 
 namespace kovra {
@@ -9,10 +10,14 @@ class ByteWriter {
  public:
   explicit ByteWriter(ByteOrder order = ByteOrder::kLittle) : order_(order) {}
 
-  // Each stores the low bits of its value, so they serve signed fields too.
+  // Each stores the low bits of its value, so they serve signed fields too. Sizes and offsets go in
+  // 32 bits, where a value that fits neither way raises EBadData rather than wrapping.
   ByteWriter& U8(int64_t value) { return Integer<uint8_t>(value); }
   ByteWriter& U16(int64_t value) { return Integer<uint16_t>(value); }
-  ByteWriter& U32(int64_t value) { return Integer<uint32_t>(value); }
+  ByteWriter& U32(int64_t value) {
+    RequireFits32(value);
+    return Integer<uint32_t>(value);
+  }
   ByteWriter& F64(double value) { return Integer<uint64_t>(std::bit_cast<int64_t>(value)); }
 
   ByteWriter& Append(ConstByteSpan bytes);
@@ -32,6 +37,10 @@ class ByteWriter {
   void WriteTo(TStream& stream) const { stream.WriteBuffer(bytes_); }
 
  private:
+  static void RequireFits32(int64_t value) {
+    Require(value >= INT32_MIN && value <= UINT32_MAX, "A value is too large for its field");
+  }
+
   template <class T>
   ByteWriter& Integer(int64_t value) {
     uint8_t field[sizeof(T)];

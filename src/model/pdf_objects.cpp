@@ -2,6 +2,7 @@
 
 #include "model/arithmetic.h"
 #include "model/number_text.h"
+#include "platform/exceptions.h"
 
 namespace kovra {
 
@@ -114,9 +115,11 @@ void WritePDFObjects(TStream& stream, const PdfObjectList& objects, int64_t orig
 void WritePDFTrailer(TStream& stream, const PdfObjectList& objects, const TKvPDFObject& info,
                      int64_t origin) {
   constexpr size_t kOffsetDigits = 10;
+  constexpr int64_t kFirstWiderOffset = 10'000'000'000;
   const std::string entries = to_string(objects.size() + 1);
   std::string text = "xref\n0 " + entries + "\n0000000000 65535 f \n";
   for (const auto& object : objects) {
+    Require(object->FilePosition < kFirstWiderOffset, "The document is too large for PDF");
     text += PadLeft(to_string(object->FilePosition), kOffsetDigits, '0') + " 00000 n \n";
   }
   stream.WriteText(text + "trailer\n<< /Size " + entries + "\n/Root 1 0 R\n/Info " +

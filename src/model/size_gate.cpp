@@ -11,10 +11,16 @@ namespace {
 // An image this small costs too little to argue about.
 constexpr int64_t kAlwaysPlausiblePixels = 1 << 20;
 
-// A file cut to a sixteenth of the least that its image needs still shows what it has.
+// A file of plain pixels that is cut to a sixteenth still shows what it has. A coding's most is
+// never nearly reached by real files, cut short or whole, so it gets no margin: the margin would
+// turn 100 KB of LZW into four gigapixels.
 constexpr double kTruncationAllowance = 16;
 
 }  // namespace
+
+double Density::PixelsIn(int64_t bytes) const {
+  return static_cast<double>(bytes) * pixelsPerByte_ * (exact_ ? 1 : kTruncationAllowance);
+}
 
 Size CheckedSize(int64_t width, int64_t height) {
   constexpr int64_t kLongestSide = std::numeric_limits<int>::max();
@@ -23,17 +29,16 @@ Size CheckedSize(int64_t width, int64_t height) {
   return {static_cast<int>(width), static_cast<int>(height)};
 }
 
-void RequirePlausibleSize(int64_t availableBytes, Size size, double pixelsPerByte) {
+void RequirePlausibleSize(int64_t availableBytes, Size size, Density density) {
   Require(!size.IsEmpty(), "Impossible image size");
-  const double encodable = static_cast<double>(availableBytes) * pixelsPerByte;
   Require(size.Area() <= kAlwaysPlausiblePixels ||
-              static_cast<double>(size.Area()) <= encodable * kTruncationAllowance,
+              static_cast<double>(size.Area()) <= density.PixelsIn(availableBytes),
           "The image is far larger than its data");
 }
 
 void AllocateFor(int64_t availableBytes, TKvBitmap& bitmap, Size size, TKvPixelFormat format,
-                 double pixelsPerByte) {
-  RequirePlausibleSize(availableBytes, size, pixelsPerByte);
+                 Density density) {
+  RequirePlausibleSize(availableBytes, size, density);
   bitmap.AllocateFresh(size, format);
 }
 

@@ -9,29 +9,54 @@ namespace kovra {
 // The most pixels that one byte of a format can stand for.
 inline constexpr double kUncompressedDensity = 8;
 
-// How many bytes one byte of Deflate data can become.
+// How many bytes one byte of Deflate data can become: 258 of them for a length and a distance,
+// which take a bit each at the shortest.
 inline constexpr double kDeflateExpansion = 1032;
+
+// How many pixels one byte of an image's data can stand for.
+class Density {
+ public:
+  // A density judged from real files, which a file may exceed by a margin.
+  constexpr Density(double pixelsPerByte)  // NOLINT(google-explicit-constructor)
+      : pixelsPerByte_(pixelsPerByte) {}
+
+  // Pixels stored as they are.
+  static constexpr Density Plain(double bitsPerPixel) { return {8 / bitsPerPixel}; }
+
+  // The most that one byte of a coding can become, which no file gets past, whole or cut short.
+  static constexpr Density Most(double pixelsPerByte) {
+    Density density(pixelsPerByte);
+    density.exact_ = true;
+    return density;
+  }
+
+  // Pixels that `bytes` could hold, with room for a file that is cut short.
+  double PixelsIn(int64_t bytes) const;
+
+ private:
+  double pixelsPerByte_;
+  bool exact_ = false;
+};
 
 // A declared width and height as a Size. Raises EBadData unless both are positive and fit.
 Size CheckedSize(int64_t width, int64_t height);
 
 // Raises EBadData when an image of this size is far beyond what `availableBytes` could encode. A
-// small image always passes, and there is room for files that are merely cut short.
-void RequirePlausibleSize(int64_t availableBytes, Size size,
-                          double pixelsPerByte = kUncompressedDensity);
+// small image always passes.
+void RequirePlausibleSize(int64_t availableBytes, Size size, Density density = Density::Plain(1));
 
 // The same check, and then a zero-filled bitmap of exactly this format, or an exception.
 void AllocateFor(int64_t availableBytes, TKvBitmap& bitmap, Size size, TKvPixelFormat format,
-                 double pixelsPerByte = kUncompressedDensity);
+                 Density density = Density::Plain(1));
 
 inline void AllocateFor(const ByteReader& reader, TKvBitmap& bitmap, Size size,
-                        TKvPixelFormat format, double pixelsPerByte = kUncompressedDensity) {
-  AllocateFor(reader.Remaining(), bitmap, size, format, pixelsPerByte);
+                        TKvPixelFormat format, Density density = Density::Plain(1)) {
+  AllocateFor(reader.Remaining(), bitmap, size, format, density);
 }
 
 inline void AllocateFor(TStream& stream, TKvBitmap& bitmap, Size size, TKvPixelFormat format,
-                        double pixelsPerByte = kUncompressedDensity) {
-  AllocateFor(stream.Remaining(), bitmap, size, format, pixelsPerByte);
+                        Density density = Density::Plain(1)) {
+  AllocateFor(stream.Remaining(), bitmap, size, format, density);
 }
 
 // A count of items, worked out in 64 bits, as the length of a buffer. Raises std::bad_alloc when no

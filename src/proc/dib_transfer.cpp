@@ -1,5 +1,6 @@
 #include "proc/dib_transfer.h"
 
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -41,6 +42,9 @@ class PackedDib {
   }
 
   int64_t BlockSize() const { return rowsOffset_ + rowLen_ * size_.height + kPackedDibSpareSize; }
+
+  // Hosts take the sizes of the block and of its rows from 32-bit fields, which must not wrap.
+  bool FitsItsHeader() const { return BlockSize() <= std::numeric_limits<uint32_t>::max(); }
 
   ByteSpan Row(const GlobalBlock& block, int y) const {
     return block.Data().subspan(static_cast<size_t>(rowsOffset_ + rowLen_ * (size_.height - 1 - y)),
@@ -91,6 +95,7 @@ GlobalBlock CopyArea(const TKvBitmap& bitmap, Rect area, int dpiX, int dpiY) {
   if (area.bottom == 0) area.bottom = bitmap.GetHeight();
   const PackedDib dib(bitmap, {std::max(area.Width(), 0), std::max(area.Height(), 0)});
   GlobalBlock block;
+  if (!dib.FitsItsHeader()) return block;
   try {
     block = GlobalBlock(dib.BlockSize());
   } catch (const std::bad_alloc&) {
@@ -160,9 +165,11 @@ GlobalBlock MoveBitmapToDIB(TKvBitmap& bitmap, int dpiX, int dpiY) {
   GlobalBlock block;
   if (bitmap.GetLocation() == kvTBitmap && !bitmap.IsEmpty()) {
     const PackedDib dib(bitmap, bitmap.GetSize());
-    block = bitmap.GetVclBitmap().ReleasePackedDib();
-    dib.WriteHeader(block, dpiX, dpiY);
-    dib.ClearPadding(block);
+    if (dib.FitsItsHeader()) {
+      block = bitmap.GetVclBitmap().ReleasePackedDib();
+      dib.WriteHeader(block, dpiX, dpiY);
+      dib.ClearPadding(block);
+    }
   } else {
     block = CopyArea(bitmap, {}, dpiX, dpiY);
   }

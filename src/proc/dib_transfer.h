@@ -9,7 +9,8 @@ namespace kovra {
 class TKvDibbitmap;
 
 // A rectangle as a packed bitmap of 1, 8 or 24 bits, with the header's image size left 0. A right
-// or bottom edge of 0 stands for the bitmap's own. There is no block when none could be had.
+// or bottom edge of 0 stands for the bitmap's own. There is no block when none could be had, or
+// when the block would be too large for the header's 32-bit sizes.
 GlobalBlock _CopyBitmaptoDIBEx(const TKvBitmap& bitmap, Rect area, int dpiX, int dpiY);
 
 // The same bytes for a whole image, which is used up: a platform bitmap gives its own block.

@@ -11,8 +11,9 @@
 namespace kovra {
 namespace {
 
-// No data stands behind the screen's size, so even a tiny file is credited with this many bytes.
-constexpr int64_t kLeastCredit = 1024;
+// No data stands behind the screen's size, so even a tiny file is credited with this many bytes: a
+// screen of 44 megapixels always passes.
+constexpr int64_t kLeastCredit = 16384;
 
 // The screen of an animation, on which each frame is drawn over those before it.
 class Canvas {
@@ -42,7 +43,8 @@ class Canvas {
   void MakeRoom(Size frame) {
     const Size old = last_ != nullptr ? bitmap_.GetSize() : file_.screen;
     const Size size = {std::max(old.width, frame.width), std::max(old.height, frame.height)};
-    RequirePlausibleSize(std::max(file_.trailerPosition, kLeastCredit), size, kLzwExpansion);
+    RequirePlausibleSize(std::max(file_.trailerPosition, kLeastCredit), size,
+                         Density::Most(kLzwExpansion));
     if (last_ != nullptr) {
       bitmap_.Resize(size.width, size.height, background_, 255, Placement::kStart,
                      Placement::kStart);

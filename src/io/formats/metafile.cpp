@@ -15,8 +15,8 @@ constexpr int64_t kLongestSide = 16000;
 
 // A few records can fill any sheet, so even a tiny file may be 16,000 x 4,000. For more it needs as
 // many bytes as a deflated picture would.
-constexpr int64_t kLeastCredit = 512;
-constexpr double kDensity = kDeflateExpansion * kUncompressedDensity;
+constexpr int64_t kLeastCredit = 8192;
+constexpr Density kDensity = Density::Most(kDeflateExpansion * kUncompressedDensity);
 
 // What still has this colour after the drawing was not painted.
 constexpr TRGBPixel kKeyColor = MakeRGBPixel(3, 2, 1);

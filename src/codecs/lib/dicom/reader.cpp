@@ -1,3 +1,5 @@
+#include <optional>
+
 #include "codecs/lib/dicom/data_set.h"
 #include "codecs/lib/dicom/dicom.h"
 #include "codecs/lib/dicom/levels.h"
@@ -14,10 +16,14 @@ namespace {
 
 // The samples of one frame, and where the bytes of each lie among them.
 struct Frame {
-  Frame(const TDICOMContext& image, int64_t available, double bytesPerByte, int sampleBytes)
+  // A coding that makes at most `bytesPerByte` of one byte, or plain samples without one.
+  Frame(const TDICOMContext& image, int64_t available, std::optional<double> bytesPerByte,
+        int sampleBytes)
       : area(BufferLength(image.size.Area())), wide(sampleBytes == 2) {
     const int pixelBytes = image.samplesPerPixel * sampleBytes;
-    RequirePlausibleSize(available, image.size, bytesPerByte / pixelBytes);
+    RequirePlausibleSize(
+        available, image.size,
+        bytesPerByte ? Density::Most(*bytesPerByte / pixelBytes) : Density::Plain(8 * pixelBytes));
     bytes.resize(BufferLength(image.size.Area() * pixelBytes));
     pixelStep = pixelBytes;
     channelStep = sampleBytes;
@@ -34,7 +40,7 @@ struct Frame {
 
 Frame ReadPlainFrame(ByteReader& reader, const TDICOMContext& image) {
   Require(!reader.AtEnd(), "The image has no pixels");
-  Frame frame(image, reader.Remaining(), 1, image.bitsAllocated / 8);
+  Frame frame(image, reader.Remaining(), std::nullopt, image.bitsAllocated / 8);
   reader.ReadOrZero(frame.bytes);
   if (image.planar) {
     frame.pixelStep = frame.channelStep;

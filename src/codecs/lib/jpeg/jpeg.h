@@ -9,7 +9,8 @@ namespace kovra {
 
 class TIOParamsVals;
 
-// The most pixels that one byte can stand for: one bit for each block of 8 x 8.
+// The most pixels that one byte of Huffman codes can stand for: one bit for each block of 8 x 8, in
+// the first scan of a progressive image, whose later scans skip thousands of blocks in a code.
 inline constexpr double kJpegDensity = 512;
 
 struct JpegReadOptions {

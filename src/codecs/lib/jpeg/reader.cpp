@@ -1,3 +1,5 @@
+#include <limits>
+
 #include "codecs/lib/jpeg/jpeg.h"
 #include "codecs/lib/jpeg/library.h"
 #include "codecs/lib/jpeg/markers.h"
@@ -12,6 +14,12 @@ namespace {
 
 Size ImageSize(const jpeg_decompress_struct& info) {
   return CheckedSize(info.image_width, info.image_height);
+}
+
+// The adaptive coder spends next to nothing on a blank area (127 bytes on 16 megapixels of white),
+// so it has no bound worth the name.
+Density DensityOf(const jpeg_decompress_struct& info) {
+  return Density::Most(info.arith_code ? std::numeric_limits<double>::infinity() : kJpegDensity);
 }
 
 void DescribeColorSpace(const jpeg_decompress_struct& info, TIOParamsVals& params) {
@@ -143,8 +151,9 @@ class JpegReader {
     info.out_color_space = output.space;
 
     // For several scans the library holds the whole image, at full scale.
+    const Density density = DensityOf(info);
     if (jpeg_has_multiple_scans(&info) || options_.MaxRows < 0) {
-      RequirePlausibleSize(available, ImageSize(info), kJpegDensity);
+      RequirePlausibleSize(available, ImageSize(info), density);
     }
     jpeg_.JpegStartDecompress();
     params_.Width = jpeg_.JpegOutputWidth();
@@ -153,7 +162,7 @@ class JpegReader {
     const int wanted = RowsWanted(params_.Height);
     if (wanted == 0) return;
     const Size size = {params_.Width, std::min(wanted, params_.Height)};
-    AllocateFor(available, bitmap, size, output.format, kJpegDensity);
+    AllocateFor(available, bitmap, size, output.format, density);
     ReadRows(output, bitmap);
     Require(rowsDecoded_ == wanted, "Too few rows in the JPEG image");
   }

@@ -71,7 +71,8 @@ class PngReader : PngHandles {
 
   void ReadImage(TKvBitmap& bitmap, bool native, TKvProgressRecord& progress) {
     const TKvPixelFormat format = ChooseFormat(bitmap, native);
-    AllocateFor(reader_, bitmap, size_, format, kDeflateExpansion * 8 / (depth_ * channels_));
+    AllocateFor(reader_, bitmap, size_, format,
+                Density::Most(kDeflateExpansion * 8 / (depth_ * channels_)));
     if (format == kv8p) {
       bitmap.SetPalette(Palette());
       bitmap.QuantizeColors = 1 << depth_;

@@ -211,7 +211,7 @@ void DecodeBMP(TStream& stream, TKvBitmap& bitmap, TIOParamsVals& params,
     Require(!reader.AtEnd(), "The bitmap has no pixels");
     const bool runLength = header.IsRunLength() && header.bitCount <= 8;
     AllocateFor(reader, bitmap, header.size, ChooseFormat(header, params),
-                runLength ? kRunLengthDensity : kUncompressedDensity / header.bitCount);
+                runLength ? Density::Most(kRunLengthDensity) : Density::Plain(header.bitCount));
 
     PixelReader pixels(header, bitmap, progress);
     if (runLength) {

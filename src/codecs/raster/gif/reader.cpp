@@ -43,7 +43,7 @@ TKvPixelFormat ChooseFormat(const TIOParamsVals& params) {
 Bytes ReadIndexes(TStream& stream, const GifFrame& frame, const TIOParamsVals& params) {
   const Size size = frame.area.GetSize();
   stream.SetPosition(frame.data.begin);
-  RequirePlausibleSize(frame.data.end - frame.data.begin, size, kLzwExpansion);
+  RequirePlausibleSize(frame.data.end - frame.data.begin, size, Density::Most(kLzwExpansion));
   Require(std::max(size.width, size.height) <= kSuspectSide || ChooseFormat(params) == kv1g ||
               stream.Remaining() >= kLeastBytesForSuspectSide,
           "The image is far larger than its data");

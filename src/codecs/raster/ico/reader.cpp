@@ -121,7 +121,7 @@ void ReadImage(ByteReader& reader, const IconEntry& entry, IconKind kind, TKvBit
   Require(CanDecode(header), "Unsupported icon depth or compression");
   Require(!reader.AtEnd(), "The icon has no pixels");
   AllocateFor(reader, bitmap, header.size, header.bitCount == 1 ? kv1g : kv24RGB,
-              kUncompressedDensity / header.bitCount);
+              Density::Plain(header.bitCount));
   ReadBmpRows(reader, header, bitmap, progress);
   const bool cursor = kind == IconKind::kCursor;
   ApplyMask(reader, header, cursor ? params.CurBackground : params.IcoBackground, bitmap);

@@ -190,9 +190,12 @@ void DecodePCX(TStream& stream, TKvBitmap& bitmap, TIOParamsVals& params,
 
     Require(CanDecode(header), "Unsupported PCX layout");
     Require(!data.empty(), "The PCX file has no pixels");
-    const double expansion = header.runLength ? kPcxLongestRun / 2.0 : 1;
+    // A run of up to 63 bytes takes two.
+    const Density density = header.runLength
+                                ? Density::Most(kPcxLongestRun / 2.0 * 8 / header.Depth())
+                                : Density::Plain(header.Depth());
     AllocateFor(std::ssize(data), bitmap, header.size, header.Depth() == 1 ? kv1g : kv24RGB,
-                expansion * kUncompressedDensity / header.Depth());
+                density);
 
     RowDecoder decoder(data, header, params.ColorMap);
     RowProgress rows(progress, header.size.height);

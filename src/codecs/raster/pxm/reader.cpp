@@ -20,6 +20,13 @@ struct Header {
 
   int BytesPerSample() const { return maximum > 255 ? 2 : 1; }
   bool IsDeepColor() const { return !text && channels == 3 && maximum > 255; }
+
+  // The least that a pixel takes in the file: text gives a sample a digit and a separator, but a
+  // bilevel one may go without the separator.
+  int StoredBits() const {
+    if (bilevel) return text ? 8 : 1;
+    return channels * (text ? 16 : 8 * BytesPerSample());
+  }
 };
 
 constexpr bool IsDigit(int c) { return c >= '0' && c <= '9'; }
@@ -191,7 +198,7 @@ void DecodePXM(TStream& stream, TKvBitmap& bitmap, TIOParamsVals& params,
                 header.bilevel ? kv1g
                 : deep         ? kvRGB48
                                : kv24RGB,
-                header.bilevel ? kUncompressedDensity : 1.0 / header.channels);
+                Density::Plain(header.StoredBits()));
     ReadPixels(reader, header, bitmap, progress);
   });
 }

@@ -170,8 +170,11 @@ void ReadPixels(ByteReader& reader, const TgaHeader& header, const Palette& pale
   Require(!header.runLength || header.bits >= 8, "Unsupported run-length depth");
   Require(header.kind != TgaKind::kMapped || header.bits != 16, "Unsupported index size");
   Require(!reader.AtEnd(), "The image has no pixels");
+  // A packet repeats one pixel up to 128 times, after a byte of its own.
+  const int pixelBytes = CeilDiv(header.bits, 8);
   AllocateFor(reader, bitmap, header.size, header.bits == 1 ? kv1g : kv24RGB,
-              header.runLength ? kTgaLongestPacket / 2 : kUncompressedDensity / header.bits);
+              header.runLength ? Density::Most(kTgaLongestPacket / (1.0 + pixelBytes))
+                               : Density::Plain(header.bits));
 
   StoredRows stored(reader, header);
   RowDecoder decoder(header, palette, bitmap);

@@ -11,7 +11,8 @@
 namespace kovra::tiff {
 namespace {
 
-// Fax coding spends as little as one bit on a row of any width, so the width needs its own bound.
+// Fax coding spends as little as one bit on a row of any width (a vertical code that ends it), so
+// the width needs its own bound.
 constexpr int kMaxPlausibleFaxWidth = 1 << 16;
 
 // `bytes` themselves or, for the reverse fill order, a copy in `storage` with every byte turned.
@@ -128,19 +129,21 @@ Segment LocateSegment(const TTIFFVars& vars, size_t index, Size size, int64_t st
   return {index, size, position, stated != 0 ? std::min(stated, rest) : rest};
 }
 
-double PixelsPerByte(const TTIFFVars& vars) {
-  const double plain = 8.0 / (vars.BitsPerPixel() * (vars.IsPlanar() ? vars.SamplesPerPixel : 1));
+Density DensityOf(const TTIFFVars& vars) {
+  const int bits = vars.BitsPerPixel() * (vars.IsPlanar() ? vars.SamplesPerPixel : 1);
+  const double plain = 8.0 / bits;
   switch (vars.Compression) {
-    case CompressionCode::kNone: return plain;
+    case CompressionCode::kNone: return Density::Plain(bits);
     case CompressionCode::kHuffman:
     case CompressionCode::kGroup3:
-    case CompressionCode::kGroup4: return plain * std::min(vars.Width, kMaxPlausibleFaxWidth);
-    case CompressionCode::kLzw: return plain * kLzwExpansion;
+    case CompressionCode::kGroup4:
+      return Density::Most(plain * std::min(vars.Width, kMaxPlausibleFaxWidth));
+    case CompressionCode::kLzw: return Density::Most(plain * kLzwExpansion);
     case CompressionCode::kOldJpeg:
-    case CompressionCode::kJpeg: return kJpegDensity;
+    case CompressionCode::kJpeg: return Density::Most(kJpegDensity);
     case CompressionCode::kDeflate:
-    case CompressionCode::kZip: return plain * kDeflateExpansion;
-    case CompressionCode::kPackBits: return plain * kPackBitsExpansion;
+    case CompressionCode::kZip: return Density::Most(plain * kDeflateExpansion);
+    case CompressionCode::kPackBits: return Density::Most(plain * kPackBitsExpansion);
   }
   throw EBadData("Unsupported TIFF compression");
 }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "codecs/raster/tiff/image_vars.h"
+#include "model/size_gate.h"
 
 namespace kovra::tiff {
 
@@ -27,9 +28,9 @@ struct Segment {
 
 Segment LocateSegment(const TTIFFVars& vars, size_t index, Size size, int64_t streamSize);
 
-// The most pixels that one byte of the image can stand for. Raises EBadData for a compression that
+// How many pixels one byte of the image can stand for. Raises EBadData for a compression that
 // cannot be decoded.
-double PixelsPerByte(const TTIFFVars& vars);
+Density DensityOf(const TTIFFVars& vars);
 
 // The parameters' decoder or else the global one; null when there is neither.
 TTIFFLZWDecodeFunc LzwDecoderOf(const TIOParamsVals& params);

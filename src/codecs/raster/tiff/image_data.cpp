@@ -58,8 +58,8 @@ void Allocate(int64_t streamSize, const TTIFFVars& vars, const Grid& grid,
 
   // The parts of tiles that stick out to the right are decoded too.
   const Size decoded = CheckedSize(int64_t{grid.across} * grid.cell.width, grid.image.height);
-  RequirePlausibleSize(streamSize, decoded, PixelsPerByte(vars));
-  AllocateFor(streamSize, bitmap, grid.image, format, PixelsPerByte(vars));
+  RequirePlausibleSize(streamSize, decoded, DensityOf(vars));
+  AllocateFor(streamSize, bitmap, grid.image, format, DensityOf(vars));
   if (format == kv8p) bitmap.SetPalette(vars.Palette);
   if (converter.WantsAlphaChannel()) bitmap.GetAlphaChannel()->Full = false;
   if (format == kv1g && IsFax(vars.Compression) &&
