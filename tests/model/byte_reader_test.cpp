@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "model/byte_writer.h"
 #include "model/size_gate.h"
 #include "model/streams.h"
 #include "platform/exceptions.h"
@@ -120,6 +121,20 @@ TEST(SizeGate, PassesWhatTheBytesCouldHold) {
   EXPECT_NO_THROW(RequirePlausibleSize(30'000'000, {40'000, 40'000}));
   EXPECT_THROW(RequirePlausibleSize(1000, {4000, 4000}), EBadData);
   EXPECT_THROW(CheckedSize(int64_t{1} << 31, 1), EBadData);
+
+  // Plain pixels may be cut short; no file gets past the most that a coding can make.
+  EXPECT_NO_THROW(RequirePlausibleSize(1'000'000, {4000, 4000}, Density::Plain(8)));
+  EXPECT_NO_THROW(RequirePlausibleSize(2'000'000, {4000, 4000}, Density::Most(8)));
+  EXPECT_THROW(RequirePlausibleSize(1'000'000, {4000, 4000}, Density::Most(8)), EBadData);
+}
+
+TEST(ByteWriter, WritesNoSizeThatWraps) {
+  ByteWriter writer;
+  writer.U32(-1).U32(UINT32_MAX).U16(0x12345);
+  EXPECT_EQ(Bytes(writer.Data().begin(), writer.Data().end()),
+            (Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x45, 0x23}));
+  EXPECT_THROW(writer.U32(int64_t{1} << 32), EBadData);
+  EXPECT_THROW(writer.PatchU32(0, int64_t{INT32_MIN} - 1), EBadData);
 }
 
 }  // namespace

@@ -33,6 +33,13 @@ TEST(DibTransfer, PacksTheBottomRowFirstWithZeroPadding) {
   EXPECT_EQ(Packed(TKvBitmap()), Header({0, 0}, 0).Zeros(4).Release());
 }
 
+// Hosts take the sizes of block and rows from 32-bit fields, which would wrap.
+TEST(DibTransfer, GivesNoBlockTooLargeForItsHeader) {
+  const TKvBitmap picture({1, 1}, kv24RGB);
+  EXPECT_FALSE(_CopyBitmaptoDIBEx(picture, {0, 0, 100'000, 15'000}, 96, 96));
+  EXPECT_FALSE(_CopyBitmaptoDIBEx(TKvBitmap({1, 1}, kv1g), {0, 0, 1 << 20, 1 << 15}, 96, 96));
+}
+
 TEST(DibTransfer, ShiftsBitsToTheStartOfTheRowAndWritesTheColourTables) {
   TKvBitmap bits({10, 1}, kv1g);
   bits.Row(0)[0] = 0b01011111;

@@ -1,0 +1,207 @@
+// Small files that declare vast images, and large images that other tools packed tightly.
+#include <zlib.h>
+
+#include <chrono>
+
+#include "model/byte_writer.h"
+#include "model/rgb_rows.h"
+#include "support/files.h"
+#include "support/host.h"
+#include "support/paths.h"
+// The Windows headers come last: their macros rename methods of the model.
+#include "kovra.h"
+
+namespace kovra {
+namespace {
+
+constexpr size_t kDataSize = 100'000;
+constexpr int kVast = 65'000;
+
+// Data that no reader looks at before it has weighed the size.
+ByteWriter& Filler(ByteWriter& file, size_t count = kDataSize) { return file.Zeros(count); }
+
+Bytes Gif(Size screen, Size frame, int frames = 1) {
+  constexpr size_t kBlockSize = 255;
+  ByteWriter file;
+  file.Text("GIF89a").U16(screen.width).U16(screen.height).U8(0).U8(0).U8(0);
+  for (int i = 0; i < frames; ++i) {
+    file.Text(",").U16(0).U16(0).U16(frame.width).U16(frame.height).U8(0).U8(8);
+    for (size_t j = 0; j < kDataSize / kBlockSize / frames; ++j) {
+      Filler(file.U8(kBlockSize), kBlockSize);
+    }
+    file.U8(0);
+  }
+  return file.Text(";").Release();
+}
+
+Bytes Tiff(Size size, int bits, int compression) {
+  constexpr int kShort = 3;
+  constexpr int kLong = 4;
+  constexpr int kEntries = 8;
+  constexpr int64_t kDataOffset = 8 + 2 + 12 * kEntries + 4;
+  ByteWriter file;
+  file.Text("II").U16(42).U32(8).U16(kEntries);
+  const auto entry = [&](int tag, int type, int64_t value) {
+    file.U16(tag).U16(type).U32(1);
+    type == kShort ? file.U16(value).U16(0) : file.U32(value);
+  };
+  entry(256, kLong, size.width);
+  entry(257, kLong, size.height);
+  entry(258, kShort, bits);
+  entry(259, kShort, compression);
+  entry(262, kShort, bits == 1 ? 0 : 1);
+  entry(273, kLong, kDataOffset);
+  entry(278, kLong, size.height);
+  entry(279, kLong, kDataSize);
+  return Filler(file.U32(0)).Release();
+}
+
+ByteWriter& PngChunk(ByteWriter& file, std::string_view type, ConstByteSpan data) {
+  ByteWriter chunk(ByteOrder::kBig);
+  chunk.Text(type).Append(data);
+  const uLong crc = crc32(0, chunk.Data().data(), static_cast<uInt>(chunk.Size()));
+  return file.U32(std::ssize(data)).Append(chunk.Data()).U32(crc);
+}
+
+Bytes Png(Size size) {
+  constexpr int kTrueColor = 2;
+  ByteWriter file(ByteOrder::kBig);
+  file.Text("\x89PNG\r\n\x1A\n");
+  ByteWriter header(ByteOrder::kBig);
+  header.U32(size.width).U32(size.height).U8(8).U8(kTrueColor).U8(0).U8(0).U8(0);
+  PngChunk(file, "IHDR", header.Data());
+  PngChunk(file, "IDAT", Bytes(kDataSize));
+  return PngChunk(file, "IEND", {}).Release();
+}
+
+Bytes RunLengthBmp(Size size) {
+  constexpr int kRunLength8 = 1;
+  constexpr int kColorTableSize = 1024;
+  constexpr int kDataOffset = 14 + 40 + kColorTableSize;
+  ByteWriter file;
+  file.Text("BM").U32(kDataOffset + kDataSize).U32(0).U32(kDataOffset);
+  file.U32(40).U32(size.width).U32(size.height).U16(1).U16(8).U32(kRunLength8).U32(kDataSize);
+  file.Zeros(16).Zeros(kColorTableSize);
+  for (size_t i = 0; i < kDataSize / 2; ++i) file.U8(255).U8(0);
+  return file.Release();
+}
+
+Bytes RunLengthTga(Size size) {
+  constexpr int kRunLengthTrueColor = 10;
+  ByteWriter file;
+  file.U8(0).U8(0).U8(kRunLengthTrueColor).Zeros(5).U16(0).U16(0);
+  file.U16(size.width).U16(size.height).U8(24).U8(0);
+  for (size_t i = 0; i < kDataSize / 4; ++i) file.U8(0xFF).U8(1).U8(2).U8(3);
+  return file.Release();
+}
+
+Bytes RunLengthPcx(Size size) {
+  constexpr int kHeaderSize = 128;
+  ByteWriter file;
+  file.U8(10).U8(5).U8(1).U8(8).U16(0).U16(0).U16(size.width - 1).U16(size.height - 1);
+  file.U16(72).U16(72).Zeros(48).U8(0).U8(1).U16(size.width + size.width % 2).U16(1);
+  file.Zeros(kHeaderSize - file.Size());
+  for (size_t i = 0; i < kDataSize / 2; ++i) file.U8(0xFF).U8(7);
+  constexpr int kPaletteMark = 12;
+  return file.U8(kPaletteMark).Zeros(768).Release();
+}
+
+// Baseline, one component, and tables in which a block takes two bits.
+Bytes Jpeg(Size size) {
+  ByteWriter file(ByteOrder::kBig);
+  file.U16(0xFFD8);
+  file.U16(0xFFDB).U16(67).U8(0).Append(Bytes(64, 1));
+  file.U16(0xFFC0).U16(11).U8(8).U16(size.height).U16(size.width).U8(1).U8(1).U8(0x11).U8(0);
+  for (const int table : {0x00, 0x10}) {
+    file.U16(0xFFC4).U16(20).U8(table).U8(1).Zeros(15).U8(0);
+  }
+  file.U16(0xFFDA).U16(8).U8(1).U8(1).U8(0x00).U8(0).U8(63).U8(0);
+  return Filler(file).U16(0xFFD9).Release();
+}
+
+Bytes Pgm(Size size) {
+  ByteWriter file;
+  file.Text("P5 " + std::to_string(size.width) + " " + std::to_string(size.height) + " 255\n");
+  return Filler(file).Release();
+}
+
+// Every one of them is refused at once, and takes no memory for its pixels.
+TEST(LargeImages, RefusesSmallFilesThatDeclareFarMore) {
+  const struct {
+    const char* name;
+    Bytes file;
+  } kCases[] = {
+      {"frame.gif", Gif({65'308, 65'386}, {65'308, 65'386})},
+      {"screen.gif", Gif({65'308, 65'386}, {100, 100}, 2)},
+      {"lzw.tif", Tiff({kVast, kVast}, 8, 5)},
+      {"deflate.tif", Tiff({kVast, kVast}, 8, 8)},
+      {"packbits.tif", Tiff({kVast, kVast}, 8, 32773)},
+      {"g4.tif", Tiff({kVast, 40 * kVast}, 1, 4)},
+      {"g3.tif", Tiff({kVast, 40 * kVast}, 1, 3)},
+      {"deflate.png", Png({kVast, kVast})},
+      {"rle8.bmp", RunLengthBmp({kVast, kVast})},
+      {"rle.tga", RunLengthTga({kVast, kVast})},
+      {"rle.pcx", RunLengthPcx({kVast, kVast})},
+      {"baseline.jpg", Jpeg({kVast, kVast})},
+      {"plain.pgm", Pgm({kVast, kVast})},
+  };
+  for (const auto& [name, file] : kCases) {
+    SCOPED_TRACE(name);
+    const std::filesystem::path path = ScratchPath(name);
+    WriteFileBytes(path, file);
+    const auto start = std::chrono::steady_clock::now();
+    HGLOBAL dib = nullptr;
+    EXPECT_EQ(kovra4Read(path.string().c_str(), &dib), -1);
+    EXPECT_EQ(dib, nullptr);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  }
+}
+
+// The image is of one colour, which is the colour of its first pixel.
+testing::AssertionResult IsOneColor(const TKvBitmap& image, Size size) {
+  if (image.GetSize() != size) return testing::AssertionFailure() << "the size differs";
+  RgbRows rows(image);
+  const TRGBPixel first = rows[0][0];
+  for (int y = 0; y < size.height; y += size.height / 64) {
+    for (const TRGBPixel pixel : rows[y]) {
+      if (pixel != first) return testing::AssertionFailure() << "row " << y << " differs";
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
+TEST(LargeImages, ReadsTheTightestFilesOfOtherTools) {
+  constexpr Size kLarge = {16'384, 16'384};
+  constexpr Size kMedium = {4096, 4096};
+  const struct {
+    const char* name;
+    Size size;
+  } kCases[] = {
+      {"white.png", kLarge},
+      {"white-g4.tif", kLarge},
+      {"white-g3.tif", kLarge},
+      {"white-lzw.tif", kLarge},
+      {"white-packbits.tif", kLarge},
+      {"white.gif", kLarge},
+      {"white-gifsicle.gif", kLarge},
+      {"blue.png", kMedium},
+      {"gray.png", kMedium},
+      {"blue-lzw.tif", kMedium},
+      {"blue-zip.tif", kMedium},
+      {"gray-packbits.tif", kMedium},
+      {"blue.gif", kMedium},
+      {"blue-rle8.bmp", kMedium},
+      {"blue-rle.tga", kMedium},
+      {"blue.pcx", kMedium},
+      {"gray.jpg", kMedium},
+      {"gray-progressive.jpg", kMedium},
+      {"blue-arithmetic.jpg", kMedium},
+  };
+  for (const auto& [name, size] : kCases) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(IsOneColor(HostRead(FixturePath("large") / name), size));
+  }
+}
+
+}  // namespace
+}  // namespace kovra
