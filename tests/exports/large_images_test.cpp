@@ -183,7 +183,7 @@ TEST(LargeImages, ReadsTheTightestFilesOfOtherTools) {
       {"white-lzw.tif", kLarge},
       {"white-packbits.tif", kLarge},
       {"white.gif", kLarge},
-      {"white-gifsicle.gif", kLarge},
+      {"white-gifsicle.gif", {8192, 8192}},
       {"blue.png", kMedium},
       {"gray.png", kMedium},
       {"blue-lzw.tif", kMedium},
