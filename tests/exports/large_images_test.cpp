@@ -1,4 +1,5 @@
 // Small files that declare vast images, and large images that other tools packed tightly.
+#include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <chrono>
