@@ -204,5 +204,20 @@ TEST(LargeImages, ReadsTheTightestFilesOfOtherTools) {
   }
 }
 
+// Their data lies well below the most that its coding could make of it.
+TEST(LargeImages, ReadsFilesCutShort) {
+  const struct {
+    const char* name;
+    double kept;
+  } kCases[] = {{"gray.jpg", 0.5}, {"gray.png", 0.75}, {"blue-rle8.bmp", 0.2}};
+  for (const auto& [name, kept] : kCases) {
+    SCOPED_TRACE(name);
+    const Bytes file = ReadFileBytes(FixturePath("large") / name);
+    const std::filesystem::path cut = ScratchPath(std::string("cut-") + name);
+    WriteFileBytes(cut, ConstByteSpan(file).first(static_cast<size_t>(kept * file.size())));
+    EXPECT_EQ(HostRead(cut).GetSize(), (Size{4096, 4096}));
+  }
+}
+
 }  // namespace
 }  // namespace kovra
