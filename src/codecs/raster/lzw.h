@@ -8,8 +8,9 @@
 
 namespace kovra {
 
-// The most bytes that one byte of LZW data can become.
-inline constexpr double kLzwExpansion = 2731;
+// The most bytes that one byte of LZW data can become. A code of w bits names a string of fewer
+// than 2^w bytes, which gives the most per bit at the widest codes: 4,096 bytes in 12 bits.
+inline constexpr double kLzwExpansion = 4096 * 8 / 12.0;
 
 struct LzwDialect {
   // The bits of a single symbol, 2 to 9. The Clear and End codes follow the symbols.
