@@ -11,9 +11,9 @@ namespace {
 // An image this small costs too little to argue about.
 constexpr int64_t kAlwaysPlausiblePixels = 1 << 20;
 
-// A file of plain pixels that is cut to a sixteenth still shows what it has. A coding gets no margin
-// over its most: most files lie far below it, so even those cut short pass, and a margin would turn
-// 100 KB of LZW into four gigapixels.
+// A file of plain pixels that is cut to a sixteenth still shows what it has. A coding gets no
+// margin over its most: most files lie far below it, so even those cut short pass, and a margin
+// would turn 100 KB of LZW into four gigapixels.
 constexpr double kTruncationAllowance = 16;
 
 }  // namespace
