@@ -16,7 +16,8 @@ inline constexpr double kDeflateExpansion = 1032;
 // How many pixels one byte of an image's data can stand for.
 class Density {
  public:
-  // A density judged from real files, which a file may exceed by a margin.
+  // A bare number is a density judged from real files, which a file may exceed by the margin that
+  // plain pixels get.
   constexpr Density(double pixelsPerByte)  // NOLINT(google-explicit-constructor)
       : pixelsPerByte_(pixelsPerByte) {}
 
@@ -30,7 +31,7 @@ class Density {
     return density;
   }
 
-  // Pixels that `bytes` could hold, with room for a file that is cut short.
+  // Pixels that `bytes` could hold, with the margin where there is one.
   double PixelsIn(int64_t bytes) const;
 
  private:
