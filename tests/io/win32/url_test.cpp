@@ -129,7 +129,7 @@ std::string Answer(const std::string& status, const std::string& fields,
   return "HTTP/1.1 " + status + "\r\nConnection: close\r\n" + fields + "\r\n" + std::string(body);
 }
 
-std::string Length(size_t length) { return "Content-Length: " + std::to_string(length) + "\r\n"; }
+std::string Length(int64_t length) { return "Content-Length: " + std::to_string(length) + "\r\n"; }
 
 // Larger than one read.
 std::string Picture() {
