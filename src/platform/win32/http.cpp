@@ -2,10 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
-#include <vector>
 
 #include "platform/exceptions.h"
 #include "platform/win32/api.h"
@@ -29,7 +25,6 @@ struct Service {
               Bind(library, "InternetCloseHandle", close) &&
               Bind(library, "InternetConnectA", connect) &&
               Bind(library, "InternetSetOptionA", setOption) &&
-              Bind(library, "InternetSetStatusCallbackA", setCallback) &&
               Bind(library, "HttpOpenRequestA", openRequest) &&
               Bind(library, "HttpSendRequestA", send) && Bind(library, "HttpQueryInfoA", query) &&
               Bind(library, "InternetQueryDataAvailable", available) &&
@@ -41,7 +36,6 @@ struct Service {
   decltype(&InternetCloseHandle) close = nullptr;
   decltype(&InternetConnectA) connect = nullptr;
   decltype(&InternetSetOptionA) setOption = nullptr;
-  decltype(&InternetSetStatusCallbackA) setCallback = nullptr;
   decltype(&HttpOpenRequestA) openRequest = nullptr;
   decltype(&HttpSendRequestA) send = nullptr;
   decltype(&HttpQueryInfoA) query = nullptr;
@@ -54,140 +48,33 @@ const Service& WinInet() {
   return kService;
 }
 
-// The handles of one fetch. A call that waits for the server ends when its handle is closed on
-// another thread, which is how the service lets a caller cut it short: the watch does that when
-// the time of the connection, or of the whole fetch, is up.
-class Watch {
- public:
-  explicit Watch(const HttpTimes& times)
-      : connectDeadline_(HttpClock::now() + times.connect), deadline_(times.deadline) {
-    thread_ = std::thread([this] { Run(); });
-  }
-  Watch(const Watch&) = delete;
-  Watch& operator=(const Watch&) = delete;
-  ~Watch() {
-    {
-      const std::lock_guard lock(mutex_);
-      ending_ = true;
-    }
-    changed_.notify_one();
-    thread_.join();
-    CloseAll();
-  }
-
-  // Takes the handle, and gives it back unless the time is already up.
-  HINTERNET Keep(HINTERNET handle) {
-    const std::lock_guard lock(mutex_);
-    if (handle == nullptr) return nullptr;
-    handles_.push_back(handle);
-    return expired_ ? nullptr : handle;
-  }
-
-  // Calls `call` on `handle` unless the time is up, and false when it is up afterwards. Where the
-  // service honours them, its own limits of a wait end the call in time as well.
-  template <class Call>
-  bool Within(HINTERNET handle, Call call) {
-    if (Expired()) return false;
-    SetNumber(handle, INTERNET_OPTION_CONNECT_TIMEOUT, Milliseconds(connectDeadline_));
-    SetNumber(handle, INTERNET_OPTION_SEND_TIMEOUT, Milliseconds(deadline_));
-    SetNumber(handle, INTERNET_OPTION_RECEIVE_TIMEOUT, Milliseconds(deadline_));
-    const bool done = call();
-    return done && !Expired();
-  }
-
-  void Connected() {
-    {
-      const std::lock_guard lock(mutex_);
-      connected_ = true;
-    }
-    changed_.notify_one();
-  }
-
- private:
-  bool Expired() {
-    const std::lock_guard lock(mutex_);
-    return expired_;
-  }
-
-  // The time left, and at least a millisecond, since the service takes 0 for no limit at all.
-  DWORD Milliseconds(HttpClock::time_point deadline) const {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(std::min(deadline, deadline_) -
-                                                                   HttpClock::now());
-    return static_cast<DWORD>(std::clamp<int64_t>(left.count(), 1, MAXDWORD));
-  }
-
-  static void SetNumber(HINTERNET handle, DWORD option, DWORD number) {
-    WinInet().setOption(handle, option, &number, sizeof number);
-  }
-
-  void Run() {
-    std::unique_lock lock(mutex_);
-    while (!ending_) {
-      const HttpClock::time_point deadline = connected_ ? deadline_ : connectDeadline_;
-      if (HttpClock::now() >= deadline) {
-        expired_ = true;
-        lock.unlock();
-        CloseAll();
-        return;
-      }
-      changed_.wait_until(lock, std::min(deadline, deadline_));
-    }
-  }
-
-  void CloseAll() {
-    const std::lock_guard lock(mutex_);
-    // Children first.
-    for (auto handle = handles_.rbegin(); handle != handles_.rend(); ++handle) {
-      WinInet().close(*handle);
-    }
-    handles_.clear();
-  }
-
-  const HttpClock::time_point connectDeadline_;
-  const HttpClock::time_point deadline_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::vector<HINTERNET> handles_;
-  bool connected_ = false;
-  bool expired_ = false;
-  bool ending_ = false;
-  std::thread thread_;
-};
-
-void CALLBACK Progressed(HINTERNET, DWORD_PTR context, DWORD status, void*, DWORD) {
-  // A request that is sent went through a connection, even one that was kept from before.
-  if (status == INTERNET_STATUS_CONNECTED_TO_SERVER || status == INTERNET_STATUS_REQUEST_SENT) {
-    reinterpret_cast<Watch*>(context)->Connected();
-  }
-}
+void CloseInternet(HINTERNET handle) { WinInet().close(handle); }
+using Internet = Owned<HINTERNET, CloseInternet>;
 
 class WinInetResponse final : public HttpResponse {
  public:
-  explicit WinInetResponse(const HttpTimes& times) : watch_(times) {}
+  explicit WinInetResponse(const HttpTimes& times)
+      : connectDeadline_(HttpClock::now() + times.connect), deadline_(times.deadline) {}
 
   bool Send(const HttpRequest& request) {
     const bool direct = request.proxy.empty();
-    const HINTERNET root = watch_.Keep(
-        WinInet().open(kAgent, direct ? INTERNET_OPEN_TYPE_DIRECT : INTERNET_OPEN_TYPE_PROXY,
-                       direct ? nullptr : request.proxy.c_str(), nullptr, 0));
-    if (root == nullptr) return false;
-    connection_ = watch_.Keep(WinInet().connect(root, request.host.c_str(),
-                                                static_cast<INTERNET_PORT>(request.port), nullptr,
-                                                nullptr, INTERNET_SERVICE_HTTP, 0, 0));
-    if (connection_ == nullptr) return false;
+    root_.reset(WinInet().open(kAgent,
+                               direct ? INTERNET_OPEN_TYPE_DIRECT : INTERNET_OPEN_TYPE_PROXY,
+                               direct ? nullptr : request.proxy.c_str(), nullptr, 0));
+    if (!root_) return false;
+    connection_.reset(WinInet().connect(root_.get(), request.host.c_str(),
+                                        static_cast<INTERNET_PORT>(request.port), nullptr, nullptr,
+                                        INTERNET_SERVICE_HTTP, 0, 0));
+    if (!connection_) return false;
     if (!direct) {
       // As the connection's own, these would go to any server that asked for a password.
-      SetOption(INTERNET_OPTION_PROXY_USERNAME, request.proxyUser);
-      SetOption(INTERNET_OPTION_PROXY_PASSWORD, request.proxyPassword);
+      SetText(INTERNET_OPTION_PROXY_USERNAME, request.proxyUser);
+      SetText(INTERNET_OPTION_PROXY_PASSWORD, request.proxyPassword);
     }
     const DWORD flags = kRequestFlags | (request.secure ? INTERNET_FLAG_SECURE : 0);
-    request_ = watch_.Keep(WinInet().openRequest(connection_, "GET", request.path.c_str(),
-                                                 "HTTP/1.1", nullptr, nullptr, flags,
-                                                 reinterpret_cast<DWORD_PTR>(&watch_)));
-    if (request_ == nullptr) return false;
-    WinInet().setCallback(request_, Progressed);
-    return watch_.Within(request_,
-                         [&] { return WinInet().send(request_, nullptr, 0, nullptr, 0); });
+    request_.reset(WinInet().openRequest(connection_.get(), "GET", request.path.c_str(), "HTTP/1.1",
+                                         nullptr, nullptr, flags, 0));
+    return request_ && BoundWaits() && WinInet().send(request_.get(), nullptr, 0, nullptr, 0);
   }
 
   int Status() const override { return static_cast<int>(Number(HTTP_QUERY_STATUS_CODE)); }
@@ -195,30 +82,49 @@ class WinInetResponse final : public HttpResponse {
   std::string Location() const override {
     std::string text(INTERNET_MAX_URL_LENGTH, '\0');
     DWORD length = static_cast<DWORD>(text.size());
-    if (!WinInet().query(request_, HTTP_QUERY_LOCATION, text.data(), &length, nullptr)) return {};
+    if (!WinInet().query(request_.get(), HTTP_QUERY_LOCATION, text.data(), &length, nullptr)) {
+      return {};
+    }
     text.resize(length);
     return text;
   }
 
   int64_t Length() const override { return Number(HTTP_QUERY_CONTENT_LENGTH); }
 
-  // A read waits until the whole buffer is filled, so it asks only for what has arrived.
+  // A read waits until it has filled the whole buffer, so it asks only for what has arrived, and
+  // the deadline is checked between reads however slowly the bytes come.
   size_t Read(ByteSpan buffer) override {
     DWORD arrived = 0;
     DWORD count = 0;
-    const bool read = watch_.Within(request_, [&] {
-      return WinInet().available(request_, &arrived, 0, 0) &&
-             WinInet().read(request_, buffer.data(),
-                            std::min(arrived, static_cast<DWORD>(buffer.size())), &count);
-    });
-    if (!read) throw EReadError();
+    if (!BoundWaits() || !WinInet().available(request_.get(), &arrived, 0, 0) ||
+        !WinInet().read(request_.get(), buffer.data(),
+                        std::min(arrived, static_cast<DWORD>(buffer.size())), &count)) {
+      throw EReadError();
+    }
     return count;
   }
 
  private:
-  void SetOption(DWORD option, std::string text) {
+  // Has the service end each wait for the server by the deadlines; false once the fetch's is past.
+  bool BoundWaits() {
+    const HttpClock::time_point now = HttpClock::now();
+    if (now >= deadline_) return false;
+    SetNumber(INTERNET_OPTION_CONNECT_TIMEOUT, std::min(connectDeadline_, deadline_) - now);
+    SetNumber(INTERNET_OPTION_SEND_TIMEOUT, deadline_ - now);
+    SetNumber(INTERNET_OPTION_RECEIVE_TIMEOUT, deadline_ - now);
+    return true;
+  }
+
+  // At least a millisecond, since the service takes 0 for no limit at all.
+  void SetNumber(DWORD option, HttpClock::duration time) {
+    const int64_t milliseconds = std::chrono::ceil<std::chrono::milliseconds>(time).count();
+    DWORD number = static_cast<DWORD>(std::clamp<int64_t>(milliseconds, 1, MAXDWORD));
+    WinInet().setOption(request_.get(), option, &number, sizeof number);
+  }
+
+  void SetText(DWORD option, std::string text) {
     if (text.empty()) return;
-    WinInet().setOption(connection_, option, text.data(), static_cast<DWORD>(text.size()));
+    WinInet().setOption(connection_.get(), option, text.data(), static_cast<DWORD>(text.size()));
   }
 
   // 0 when the answer has no such number.
@@ -226,15 +132,17 @@ class WinInetResponse final : public HttpResponse {
     char text[32];
     DWORD length = sizeof text;
     int64_t number = 0;
-    if (WinInet().query(request_, field, text, &length, nullptr)) {
+    if (WinInet().query(request_.get(), field, text, &length, nullptr)) {
       std::from_chars(text, text + length, number);
     }
     return number;
   }
 
-  Watch watch_;
-  HINTERNET connection_ = nullptr;
-  HINTERNET request_ = nullptr;
+  HttpClock::time_point connectDeadline_;
+  HttpClock::time_point deadline_;
+  Internet root_;
+  Internet connection_;
+  Internet request_;
 };
 
 }  // namespace

@@ -67,7 +67,7 @@ class Server {
           if (next < answers.size()) client.Send(answers[next++]);
         }) {}
 
-  explicit Server(Serve serve, int backlog = 4) {
+  explicit Server(const Serve& serve) {
     WSADATA version;
     WSAStartup(MAKEWORD(2, 2), &version);
     listener_ = socket(AF_INET, SOCK_STREAM, 0);
@@ -75,10 +75,10 @@ class Server {
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     int size = sizeof address;
     bind(listener_, reinterpret_cast<sockaddr*>(&address), size);
-    listen(listener_, backlog);
+    listen(listener_, 4);
     getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
     name_ = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
-    if (serve) thread_ = std::jthread([this, serve] { Run(serve); });
+    thread_ = std::jthread([this, serve] { Run(serve); });
   }
   ~Server() {
     Stop();
