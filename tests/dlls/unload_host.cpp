@@ -59,7 +59,7 @@ HMODULE LoadWithSibling(const wchar_t* copy) {
 }  // namespace
 
 // First frees the copy, then loads it again and leaves it to the end of the process.
-extern "C" __declspec(dllexport) void CALLBACK Run(HWND, HINSTANCE, LPSTR folderText, int) {
+extern "C" void CALLBACK Run(HWND, HINSTANCE, LPSTR folderText, int) {
   // The calls that are counted must find this library at the very end.
   HMODULE self = nullptr;
   GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_PIN | GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
