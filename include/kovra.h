@@ -49,7 +49,13 @@ extern "C" {
 #endif
 
 /* Ordinal 10. Reads the file, or the "http://" address, into a packed bitmap. The extension alone
- * names a file's format; of several pages or frames the first is read. */
+ * names a file's format; of several pages or frames the first is read.
+ *
+ * A read from an address is bounded. The server must take the connection within 30 seconds, and
+ * the whole read, redirections and transfer included, must end within 120 seconds. At most 10
+ * redirections are followed, each to an "http://" or "https://" address. A body larger than the
+ * largest block the library can hold (2,147,418,112 bytes in the 32-bit build) is refused as soon
+ * as it is announced or received. A read that passes a bound fails at once, and keeps nothing. */
 int KOVRA_CALL kovra4Read(const char* fileName, HGLOBAL* dib);
 
 /* Ordinal 6. Writes the image to a file in the format that the extension names. On failure an

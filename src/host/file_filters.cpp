@@ -17,10 +17,11 @@ bool FileFilter::Lists(std::string_view extension) const {
   return false;
 }
 
-WideString JoinFilters(std::span<const FileFilter> filters) {
+WideString JoinFilters(std::span<const FileFilter> filters, const DescribeFilter& describe) {
   WideString text;
   for (const FileFilter& filter : filters) {
-    text.append(filter.description).append(u"|").append(filter.patterns).append(u"|");
+    text.append(describe ? describe(filter.description) : WideString(filter.description));
+    text.append(u"|").append(filter.patterns).append(u"|");
   }
   return text;
 }

@@ -1,6 +1,7 @@
 // The lists of file types that the dialogs offer: "description|patterns|description|patterns".
 #pragma once
 
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -37,9 +38,36 @@ inline constexpr FileFilter kPxmFilter{u"Portable Pixmap, GreyMap, BitMap (PXM;P
 inline constexpr FileFilter kJp2Filter{u"JPEG2000 (JP2)", u"*.jp2"};
 inline constexpr FileFilter kJ2kFilter{u"JPEG2000 Code Stream (J2K;JPC)", u"*.j2k;*.jpc"};
 inline constexpr FileFilter kPcxFilter{u"PaintBrush (PCX)", u"*.pcx"};
+inline constexpr FileFilter kIcoFilter{u"Windows Icon (ICO)", u"*.ico"};
+inline constexpr FileFilter kCurFilter{u"Windows Cursor (CUR)", u"*.cur"};
 
-// Every pair ends with a bar.
-WideString JoinFilters(std::span<const FileFilter> filters);
+// What the open exports offer.
+inline constexpr FileFilter kOpenGraphicsFilters[] = {
+    kAllGraphicsFilter, kBmpFilter, kGifFilter, kJpegFilter, kTiffFilter, kPngFilter, kWmfFilter,
+    kEmfFilter,         kTgaFilter, kPxmFilter, kJp2Filter,  kJ2kFilter,  kPcxFilter};
+
+// What the host's own open dialog offers for graphics when the caller names nothing: the same with
+// icons and cursors, and TIFF under the name that dialog has always given it.
+inline constexpr FileFilter kHostGraphicsFilters[] = {
+    kAllGraphicsFilter,
+    kBmpFilter,
+    kGifFilter,
+    kJpegFilter,
+    {u"TIFF Bitmap (TIFF;TIFF;FAX;G3N;G3F)", kTiffFilter.patterns},
+    kPngFilter,
+    kWmfFilter,
+    kEmfFilter,
+    kIcoFilter,
+    kCurFilter,
+    kTgaFilter,
+    kPxmFilter,
+    kJp2Filter,
+    kJ2kFilter,
+    kPcxFilter};
+
+// Every pair ends with a bar. Each description passes through `describe`, as a translation.
+using DescribeFilter = std::function<WideString(WideStringView description)>;
+WideString JoinFilters(std::span<const FileFilter> filters, const DescribeFilter& describe = {});
 
 // The result points into the text, whose last bar may be missing.
 std::vector<FileFilter> SplitFilters(WideStringView text);

@@ -6,6 +6,7 @@
 #include "io/built_in_codec.h"
 #include "model/lzw_hooks.h"
 #include "model/signatures.h"
+#include "platform/video_file.h"
 
 namespace kovra {
 namespace {
@@ -146,7 +147,11 @@ void UpdateGIFFormatEntry() {
 
 int GetFileImageCount(const WideString& fileName) {
   const TKvImageFormat type = FileTypeFromExtension(ExtractFileExt(fileName));
-  if (type == iifUnknown) return 0;
+  // Video has no row: the system's video service counts the frames of what it can open.
+  if (type == iifUnknown || type == iifAVI) {
+    const std::unique_ptr<VideoFile> video = VideoFile::Open(fileName);
+    return video != nullptr ? video->Info().frameCount : 0;
+  }
   const auto countImages = CodecOf(type).countImages;
   return countImages != nullptr ? countImages(fileName) : 1;
 }

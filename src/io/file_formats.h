@@ -59,7 +59,8 @@ void UnregisterFileFormat(TKvImageFormat type);
 // Marks GIF as readable and writable as far as its LZW hooks are set.
 void UpdateGIFFormatEntry();
 
-// The pages or frames of a file, by its extension; 0 for an extension that no format has.
+// The pages or frames of a file, by its extension. A file of an extension that no format has is
+// counted as a video: 0 when it is none.
 int GetFileImageCount(const WideString& fileName);
 
 // The same for one format. The GIF count is 0 for a file that cannot be read; the others raise.

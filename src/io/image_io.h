@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <initializer_list>
 
@@ -11,6 +12,7 @@
 #include "model/image_format.h"
 #include "model/params.h"
 #include "model/progress.h"
+#include "platform/memory.h"
 #include "platform/video_file.h"
 
 namespace kovra {
@@ -23,6 +25,15 @@ struct TPDFWriterState;
 struct TPSWriterState;
 
 enum class TKvTextFormat : uint8_t { kByteArray, kHexList, kBase64, kCharacterPicture };
+
+// The bounds of a load from an address, as include/kovra.h gives them.
+struct TUrlLimits {
+  std::chrono::milliseconds connect = std::chrono::seconds(30);
+  std::chrono::milliseconds total = std::chrono::seconds(120);
+  int redirections = 10;
+  // That of the largest image that the build can hold.
+  int64_t longestBody = kMaxBlockSize;
+};
 
 using TKvAcquireBitmapEvent =
     std::function<void(void* sender, const TKvBitmap& bitmap, bool& handled)>;
@@ -273,6 +284,7 @@ class TImageIO : public ParamsOwner {
   WideString ProxyAddress;
   WideString ProxyUser;
   WideString ProxyPassword;
+  TUrlLimits UrlLimits;
 
   // Kept for the host's dialogs and devices.
   TMsgLanguage MsgLanguage = msSystem;

@@ -11,9 +11,6 @@
 namespace kovra {
 namespace {
 
-constexpr FileFilter kOpenFilters[] = {
-    kAllGraphicsFilter, kBmpFilter, kGifFilter, kJpegFilter, kTiffFilter, kPngFilter, kWmfFilter,
-    kEmfFilter,         kTgaFilter, kPxmFilter, kJp2Filter,  kJ2kFilter,  kPcxFilter};
 constexpr FileFilter kSaveFilters[] = {kAllGraphicsFilter, kBmpFilter, kGifFilter, kJpegFilter,
                                        kTiffFilter,        kPngFilter, kTgaFilter, kPxmFilter,
                                        kJp2Filter,         kJ2kFilter, kPcxFilter};
@@ -65,7 +62,7 @@ int KOVRA_CALL kovra4Open(HWND owner, char* fileName, const char* initialDir, in
     TLumoOpenSave request = TLumoOpenSave::CreateForOwner(HandleToLong(owner));
     request.SetInitialDir(FolderFrom(initialDir));
     request.SetKind(okGraphics);
-    request.SetFilter(JoinFilters(kOpenFilters));
+    request.SetFilter(JoinFilters(kOpenGraphicsFilters));
     request.SetFileName(ReadNameBuffer(fileName));
     const bool chosen =
         TLmOpen::OpenDialog(request) == TLmOpen::kSuccess && SiblingAccepts(request.GetFileName());

@@ -8,22 +8,6 @@
 namespace kovra {
 namespace {
 
-constexpr FileFilter kGraphicsFilters[] = {
-    kAllGraphicsFilter,
-    kBmpFilter,
-    kGifFilter,
-    kJpegFilter,
-    {u"TIFF Bitmap (TIFF;TIFF;FAX;G3N;G3F)", kTiffFilter.patterns},
-    kPngFilter,
-    kWmfFilter,
-    kEmfFilter,
-    {u"Windows Icon (ICO)", u"*.ico"},
-    {u"Windows Cursor (CUR)", u"*.cur"},
-    kTgaFilter,
-    kPxmFilter,
-    kJp2Filter,
-    kJ2kFilter,
-    kPcxFilter};
 constexpr FileFilter kBasicGraphicsFilters[] = {
     {kAllGraphicsFilter.description, u"*.bmp;*.gif;*.pcx;*.jpg;*.jpeg"},
     kBmpFilter,
@@ -55,7 +39,7 @@ struct Defaults {
 Defaults DefaultsOf(TLmOpenKind kind) {
   constexpr WideStringView kGraphicsTitle = u"Open graphics file";
   switch (kind) {
-    case okGraphics: return {kGraphicsTitle, kGraphicsFilters, {}, &TPaths::GraphicsDir};
+    case okGraphics: return {kGraphicsTitle, kHostGraphicsFilters, {}, &TPaths::GraphicsDir};
     case okLabel: return {u"Select Label File", kLabelFilters, u".lbl", &TPaths::LabelsDir};
     case okForm: return {u"Open form file", kFormFilters, u".xff", &TPaths::FormsDir};
     case okDatabase: return {u"Open database file", kDatabaseFilters, {}, &TPaths::DatabaseDir};
@@ -76,11 +60,10 @@ void FillTitle(TLumoOpenSave& save, const Defaults& defaults) {
 
 void FillFilter(TLumoOpenSave& save, const Defaults& defaults) {
   if (!save.GetFilter().empty()) return;
-  WideString text;
-  for (const FileFilter& filter : defaults.filters) {
-    if (!text.empty()) text += u'|';
-    text.append(save.Translate(filter.description)).append(u"|").append(filter.patterns);
-  }
+  WideString text = JoinFilters(
+      defaults.filters, [&](WideStringView description) { return save.Translate(description); });
+  // The host's dialog takes its list without a bar at the end.
+  text.pop_back();
   save.SetFilter(text);
 }
 

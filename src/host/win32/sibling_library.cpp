@@ -23,9 +23,11 @@ struct Sibling {
   Library library;
 };
 
+// Never destroyed, so that no static destructor frees the library under the loader's lock: the
+// entry point frees it when this library is freed, and the system when the process ends.
 Sibling& TheSibling() {
-  static Sibling sibling;
-  return sibling;
+  static Sibling* const sibling = new Sibling;
+  return *sibling;
 }
 
 bool IsAbsolute(WideStringView path) {

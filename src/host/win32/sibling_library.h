@@ -8,6 +8,7 @@ namespace kovra {
 // True when the library is loaded, which it then stays until this one is unloaded. It is never
 // taken from the current folder, and one that lacks a function below counts as absent.
 bool LoadLmOpenLibrary();
+// Called when this library is freed; at the end of the process the system unloads both.
 void UnloadLmOpenLibrary();
 bool IsLmOpenLibraryLoaded();
 

@@ -5,7 +5,11 @@
 
 namespace kovra {
 
-std::unique_ptr<HttpResponse> HttpResponse::Get(const HttpRequest&) { return nullptr; }
+bool HttpResponse::ServiceAvailable() { return false; }
+
+std::unique_ptr<HttpResponse> HttpResponse::Get(const HttpRequest&, const HttpTimes&) {
+  return nullptr;
+}
 
 std::unique_ptr<VideoFile> VideoFile::Open(const WideString&) { return nullptr; }
 

@@ -13,7 +13,8 @@ namespace {
 constexpr char kStandardProfileName[] = "sRGB Color Space Profile.icm";
 
 struct Service {
-  Owned<HMODULE, FreeLibrary> library;
+  // Never freed, as a static destructor would free it under the loader's lock.
+  HMODULE library;
   decltype(&OpenColorProfileA) openProfile;
   decltype(&CloseColorProfile) closeProfile;
   decltype(&CreateMultiProfileTransform) createTransform;
@@ -94,7 +95,7 @@ bool LoadColorManagement() {
       Bind(library.get(), "CreateMultiProfileTransform", service.createTransform) &&
       Bind(library.get(), "DeleteColorTransform", service.deleteTransform) &&
       Bind(library.get(), "TranslateColors", service.translateColors)) {
-    service.library = std::move(library);
+    service.library = library.release();
   }
   return service.library != nullptr;
 }

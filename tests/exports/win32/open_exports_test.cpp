@@ -160,6 +160,20 @@ TEST_F(SiblingLibrary, IsAbsentInTheCurrentFolderOrWithoutItsFunctions) {
   expectSystemDialog();
 }
 
+TEST_F(SiblingLibrary, IsFreedWithTheLibraryButLeftToTheSystemInAChildProcessAtItsEnd) {
+  fs::copy_file(BinaryPath("fake_lmopen.dll"), folder / "lmopen.dll");
+  std::wstring line =
+      L"rundll32.exe \"" + BinaryPath("unload_host.dll").wstring() + L"\",Run " + folder.wstring();
+  STARTUPINFOW startup{.cb = sizeof startup};
+  PROCESS_INFORMATION process{};
+  ASSERT_TRUE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                             &startup, &process));
+  EXPECT_EQ(WaitForSingleObject(process.hProcess, 60'000), WAIT_OBJECT_0);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  EXPECT_EQ(std::string(AsText(ReadFileBytes(folder / "freed.txt"))), "freed\n");
+}
+
 // ---- The image dialog
 
 TEST_F(OpenExports, TheImageDialogPreviewsWhatCanBeRead) {

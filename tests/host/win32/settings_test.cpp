@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <shlobj.h>
 
+#include "host/file_filters.h"
 #include "host/win32/com.h"
 #include "host/win32/editions.h"
 #include "host/win32/lm_open.h"
@@ -127,6 +128,18 @@ TEST_F(ProductFolders, FillOnlyTheEmptyFieldsOfAnOpenDialog) {
   TLmOpen::PrepareDialog(other);
   EXPECT_EQ(other.GetFilter(), u"All files (*.*)|*.*");
   EXPECT_EQ(other.GetTitle() + other.GetDefaultExt() + other.GetInitialDir(), u"");
+
+  // The graphics of the open exports, and icons and cursors.
+  TLumoOpenSave graphics;
+  graphics.SetKind(okGraphics);
+  TLmOpen::PrepareDialog(graphics);
+  const WideString filter = graphics.GetFilter();
+  const std::vector<FileFilter> pairs = SplitFilters(filter);
+  ASSERT_EQ(pairs.size(), 15u);
+  EXPECT_EQ(pairs[4].description, u"TIFF Bitmap (TIFF;TIFF;FAX;G3N;G3F)");
+  EXPECT_EQ(pairs[8].description, u"Windows Icon (ICO)");
+  EXPECT_EQ(pairs[9].patterns, u"*.cur");
+  EXPECT_TRUE(filter.ends_with(u"|*.j2k;*.jpc|PaintBrush (PCX)|*.pcx"));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <future>
 #include <thread>
 
 #include "io/image_io.h"
@@ -17,10 +18,56 @@ using testing::HasSubstr;
 using testing::Not;
 using testing::StartsWith;
 
-// Gives these answers, one to a connection, on a free port of the loopback address.
+// One connection to the server, from the library.
+class Connection {
+ public:
+  Connection(SOCKET socket, const std::atomic<bool>& stopping)
+      : socket_(socket), stopping_(stopping) {
+    // Short waits, so that the server can be stopped at any time.
+    const DWORD wait = 50;
+    setsockopt(socket_, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&wait), sizeof wait);
+  }
+
+  // False once the client has gone or the server stops.
+  bool Send(std::string_view bytes) {
+    while (!bytes.empty() && !stopping_) {
+      const int sent = send(socket_, bytes.data(), static_cast<int>(bytes.size()), 0);
+      if (sent < 0 && WSAGetLastError() != WSAETIMEDOUT) return false;
+      bytes.remove_prefix(std::max(sent, 0));
+      sentBytes += std::max(sent, 0);
+    }
+    return !stopping_;
+  }
+
+  bool Pause(std::chrono::milliseconds time) {
+    for (auto end = std::chrono::steady_clock::now() + time;
+         !stopping_ && std::chrono::steady_clock::now() < end;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return !stopping_;
+  }
+
+  void Idle() { Pause(std::chrono::hours(1)); }
+
+  int64_t sentBytes = 0;
+
+ private:
+  SOCKET socket_;
+  const std::atomic<bool>& stopping_;
+};
+
+// Serves each connection in turn on a free port of the loopback address, until it is stopped.
 class Server {
  public:
-  explicit Server(std::vector<std::string> answers) {
+  using Serve = std::function<void(Connection&)>;
+
+  // These answers, one to a connection.
+  explicit Server(std::vector<std::string> answers)
+      : Server([answers, next = size_t{0}](Connection& client) mutable {
+          if (next < answers.size()) client.Send(answers[next++]);
+        }) {}
+
+  explicit Server(const Serve& serve) {
     WSADATA version;
     WSAStartup(MAKEWORD(2, 2), &version);
     listener_ = socket(AF_INET, SOCK_STREAM, 0);
@@ -31,9 +78,7 @@ class Server {
     listen(listener_, 4);
     getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
     name_ = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
-    thread_ = std::jthread([this, answers] {
-      for (const std::string& answer : answers) Serve(answer);
-    });
+    thread_ = std::jthread([this, serve] { Run(serve); });
   }
   ~Server() {
     Stop();
@@ -43,25 +88,39 @@ class Server {
   const std::string& Name() const { return name_; }
 
   const std::vector<std::string>& Stop() {
-    closesocket(std::exchange(listener_, INVALID_SOCKET));
+    stopping_ = true;
     thread_ = {};
+    if (listener_ != INVALID_SOCKET) closesocket(std::exchange(listener_, INVALID_SOCKET));
     return requests_;
   }
 
+  int64_t SentBytes() const { return sentBytes_; }
+
  private:
-  void Serve(const std::string& answer) {
-    const SOCKET client = accept(listener_, nullptr, nullptr);
-    if (client == INVALID_SOCKET) return;
-    std::string& request = requests_.emplace_back();
-    for (char c; !request.ends_with("\r\n\r\n") && recv(client, &c, 1, 0) == 1;) request += c;
-    send(client, answer.data(), static_cast<int>(answer.size()), 0);
-    shutdown(client, SD_SEND);
-    closesocket(client);
+  void Run(const Serve& serve) {
+    while (!stopping_) {
+      fd_set waiting;
+      FD_ZERO(&waiting);
+      FD_SET(listener_, &waiting);
+      timeval wait{.tv_usec = 50'000};
+      if (select(0, &waiting, nullptr, nullptr, &wait) != 1) continue;
+      const SOCKET client = accept(listener_, nullptr, nullptr);
+      if (client == INVALID_SOCKET) return;
+      std::string& request = requests_.emplace_back();
+      for (char c; !request.ends_with("\r\n\r\n") && recv(client, &c, 1, 0) == 1;) request += c;
+      Connection connection(client, stopping_);
+      serve(connection);
+      sentBytes_ += connection.sentBytes;
+      shutdown(client, SD_SEND);
+      closesocket(client);
+    }
   }
 
   SOCKET listener_;
   std::string name_;
   std::vector<std::string> requests_;
+  std::atomic<bool> stopping_ = false;
+  std::atomic<int64_t> sentBytes_ = 0;
   std::jthread thread_;
 };
 
@@ -70,7 +129,7 @@ std::string Answer(const std::string& status, const std::string& fields,
   return "HTTP/1.1 " + status + "\r\nConnection: close\r\n" + fields + "\r\n" + std::string(body);
 }
 
-std::string Length(size_t length) { return "Content-Length: " + std::to_string(length) + "\r\n"; }
+std::string Length(int64_t length) { return "Content-Length: " + std::to_string(length) + "\r\n"; }
 
 // Larger than one read.
 std::string Picture() {
@@ -143,6 +202,129 @@ TEST(WinInet, ReportsProgressAndStopsWhenAsked) {
   engine.LoadFromURL(Widen("http://" + server.Name()));
   EXPECT_THAT(reports, testing::ElementsAre(testing::Lt(40), 100));
   EXPECT_TRUE(engine.KvBitmap()->IsEmpty());
+}
+
+// ---- Bounds
+
+using std::chrono::milliseconds;
+using Clock = std::chrono::steady_clock;
+
+constexpr TUrlLimits kShortLimits{.connect = milliseconds(500), .total = milliseconds(2000)};
+constexpr milliseconds kSlack(1500);
+
+struct Outcome {
+  bool loaded = false;
+  milliseconds took{};
+};
+
+// The test gives up on a load that overruns its bound, and stops the server, which ends it.
+Outcome LoadWithin(Server& server, const std::string& path, const TUrlLimits& limits) {
+  TImageIO engine;
+  engine.UrlLimits = limits;
+  const Clock::time_point start = Clock::now();
+  std::future<void> load = std::async(
+      std::launch::async, [&] { engine.LoadFromURL(Widen("http://" + server.Name() + path)); });
+  EXPECT_EQ(load.wait_for(limits.total + kSlack), std::future_status::ready) << path;
+  const auto took = std::chrono::duration_cast<milliseconds>(Clock::now() - start);
+  server.Stop();
+  load.wait();
+  return {!engine.Aborting && !engine.KvBitmap()->IsEmpty(), took};
+}
+
+std::string Header(const std::string& fields) { return Answer("200 OK", fields); }
+
+TEST(WinInet, EachBoundEndsTheLoadInTime) {
+  const TUrlLimits smallBodies{
+      .connect = kShortLimits.connect, .total = kShortLimits.total, .longestBody = 1 << 20};
+  const struct {
+    const char* what;
+    Server::Serve serve;
+    TUrlLimits limits = kShortLimits;
+    bool timed = true;  // Else it ends at once.
+  } kCases[] = {
+      {"never answers", [](Connection& client) { client.Idle(); }},
+      {"drips its body",
+       [](Connection& client) {
+         client.Send(Header(Length(1000)));
+         while (client.Send("x") && client.Pause(milliseconds(100))) {
+         }
+       }},
+      {"announces 10 GB and idles",
+       [](Connection& client) {
+         client.Send(Header(Length(10'000'000'000)));
+         client.Idle();
+       }},
+      {"announces more than a block can hold",
+       [](Connection& client) {
+         client.Send(Header(Length(kMaxBlockSize + 1)));
+         client.Idle();
+       },
+       kShortLimits, false},
+      {"sends without end",
+       [](Connection& client) {
+         client.Send(Header(""));
+         const std::string piece(64 << 10, 'x');
+         while (client.Send(piece)) {
+         }
+       },
+       smallBodies, false},
+  };
+  for (const auto& c : kCases) {
+    Server server(c.serve);
+    const Outcome outcome = LoadWithin(server, "/a.bmp", c.limits);
+    EXPECT_FALSE(outcome.loaded) << c.what;
+    EXPECT_LT(outcome.took, (c.timed ? c.limits.total : milliseconds(0)) + kSlack) << c.what;
+    // What the system buffers on its way, and no more.
+    EXPECT_LT(server.SentBytes(), 2 * c.limits.longestBody + (16 << 20)) << c.what;
+  }
+}
+
+TEST(WinInet, FollowsAFewRedirectionsToTheWeb) {
+  const std::string whole = Answer("200 OK", "", Picture());
+  const auto redirect = [](const std::string& to) {
+    return Answer("302 Found", "Location: " + to + "\r\n" + Length(0));
+  };
+
+  std::vector<std::string> chain;
+  for (int i = 1; i <= 10; ++i) chain.push_back(redirect("/r" + std::to_string(i)));
+  Server tenTimes([&, answers = chain, next = size_t{0}](Connection& client) mutable {
+    client.Send(next < answers.size() ? answers[next++] : whole);
+  });
+  EXPECT_TRUE(LoadWithin(tenTimes, "/r0", kShortLimits).loaded);
+  EXPECT_EQ(tenTimes.Stop().size(), 11u);
+  EXPECT_THAT(tenTimes.Stop().back(), StartsWith("GET /r10 "));
+
+  Server endless([&](Connection& client) { client.Send(redirect("/again")); });
+  const Outcome loop = LoadWithin(endless, "/again", kShortLimits);
+  EXPECT_FALSE(loop.loaded);
+  EXPECT_LT(loop.took, kSlack);
+  EXPECT_EQ(endless.Stop().size(), 11u);
+
+  const struct {
+    std::string location;  // HOST stands for the server
+    const char* next;      // The request that follows, if any.
+  } kCases[] = {{"b/c.bmp?x", "GET /a/b/c.bmp?x "},
+                {"/d.bmp", "GET /d.bmp "},
+                {"HTTP://HOST/e.bmp", "GET /e.bmp "},
+                {"//HOST/f.bmp", "GET /f.bmp "},
+                {"ftp://HOST/g.bmp", nullptr},
+                {"file:///C:/h.bmp", nullptr},
+                {"", nullptr}};
+  for (const auto& c : kCases) {
+    std::string location;
+    Server server([&, first = true](Connection& client) mutable {
+      client.Send(std::exchange(first, false) ? redirect(location) : whole);
+    });
+    location = c.location;
+    if (const size_t at = location.find("HOST"); at != std::string::npos) {
+      location.replace(at, 4, server.Name());
+    }
+    EXPECT_EQ(LoadWithin(server, "/a/x.bmp", kShortLimits).loaded, c.next != nullptr) << c.location;
+    EXPECT_EQ(server.Stop().size(), c.next != nullptr ? 2u : 1u) << c.location;
+    if (c.next != nullptr) {
+      EXPECT_THAT(server.Stop().back(), StartsWith(c.next));
+    }
+  }
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "io/file_formats.h"
 #include "io/image_io.h"
 #include "support/files.h"
 #include "support/host.h"
@@ -79,6 +80,18 @@ TEST(Video, RefusesFramesThatAreNotThere) {
   }
   WriteFileBytes(ScratchPath("text.avi"), AsBytes("RIFF....AVI and nothing more"));
   EXPECT_TRUE(HostRead(ScratchPath("text.avi")).IsEmpty());
+}
+
+TEST(Video, FilesOfNoFormatAreCountedAsVideos) {
+  const std::filesystem::path video = WriteVideo(kv24RGB);
+  const std::filesystem::path renamed = ScratchPath("video.clip");
+  std::filesystem::copy_file(video, renamed, std::filesystem::copy_options::overwrite_existing);
+  WriteFileBytes(ScratchPath("text.clip"), AsBytes("Not a video at all"));
+  const struct {
+    std::filesystem::path path;
+    int count;
+  } kCases[] = {{video, 3}, {renamed, 3}, {ScratchPath("text.clip"), 0}, {ScratchPath("none"), 0}};
+  for (const auto& c : kCases) EXPECT_EQ(GetFileImageCount(WideName(c.path)), c.count) << c.path;
 }
 
 }  // namespace
