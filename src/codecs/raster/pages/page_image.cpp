@@ -2,7 +2,7 @@
 
 #include "codecs/lib/jpeg/jpeg.h"
 #include "codecs/raster/lzw.h"
-#include "codecs/raster/tiff/fax.h"
+#include "codecs/raster/fax/fax.h"
 #include "codecs/raster/tiff/stored_image.h"
 #include "model/bit_rows.h"
 #include "model/encoders.h"

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "codecs/raster/tiff/directory.h"
-#include "codecs/raster/tiff/fax.h"
+#include "codecs/raster/fax/fax.h"
 #include "model/params.h"
 
 namespace kovra::tiff {

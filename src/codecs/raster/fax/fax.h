@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "codecs/raster/tiff/fax_codes.h"
+#include "codecs/raster/fax/codes.h"
 #include "model/bit_stream.h"
 #include "platform/stream.h"
 

@@ -1,4 +1,4 @@
-#include "codecs/raster/tiff/fax.h"
+#include "codecs/raster/fax/fax.h"
 
 #include "model/bit_rows.h"
 #include "platform/exceptions.h"
