@@ -6,8 +6,9 @@ source "$(dirname "$0")/common.sh"
 declare -A packages=(
   [dll]="cmake ninja-build ccache dpkg-dev nasm googletest
     g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix"
-  # The last two lines are the independent programs that write the fixtures and read our files.
-  [linux]="cmake ninja-build ccache dpkg-dev g++ clang libclang-rt-14-dev llvm-14
+  # libtiff-dev and the last two lines are the independent decoders and encoders that the tests
+  # compare with.
+  [linux]="cmake ninja-build ccache dpkg-dev g++ clang libclang-rt-14-dev llvm-14 libtiff-dev
     libgtest-dev libgmock-dev libjpeg62-turbo-dev libpng-dev libopenjp2-7-dev zlib1g-dev
     libtiff-tools netpbm imagemagick libjpeg-turbo-progs libopenjp2-tools gifsicle
     icoutils dcmtk libimage-exiftool-perl ghostscript qpdf icc-profiles-free"

@@ -78,10 +78,11 @@ int Advance(int position, int count, int limit) {
   return position + std::min(count, limit - position);
 }
 
-// Marks the changes and spreads each to the right, which has no branch that depends on a run.
+// Marks the changes and spreads each to the right, which has no branch that depends on a run. The
+// two changes of an empty run cancel.
 void PaintRow(ByteSpan row, const FaxChanges& changes) {
   std::fill(row.begin(), row.end(), 0);
-  for (const int x : changes) row[x >> 3] |= BitMaskTable[x & 7];
+  for (const int x : changes) row[x >> 3] ^= BitMaskTable[x & 7];
 
   uint64_t color = UINT64_MAX;
   const auto spread = [&color](uint8_t* bytes) {
@@ -132,14 +133,10 @@ void FaxDecoder::DecodeRow(ByteSpan dest) {
   std::swap(current_, reference_);
 }
 
-// An empty run joins its neighbours, so that the list tells of the pixels alone.
+// An empty run is kept: encoders that code one count both of its changes in the next row, and
+// so does every other decoder, so that a pass over them stays where they are.
 inline void FaxDecoder::ChangeAt(int position) {
-  if (position >= width_) return;
-  if (!current_.empty() && current_.back() == position) {
-    current_.pop_back();
-  } else {
-    current_.push_back(position);
-  }
+  if (position < width_) current_.push_back(position);
 }
 
 void FaxDecoder::SetColorAt(int position, bool black) {

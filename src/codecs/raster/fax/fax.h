@@ -20,7 +20,8 @@ enum class FaxCoding : uint8_t {
 // Which bit of a coded byte comes first.
 enum class FillOrder : uint8_t { kHighBitFirst = 1, kLowBitFirst = 2 };
 
-// The columns at which a row changes colour, starting from white.
+// The columns at which a row changes colour, starting from white. A run of no pixels gives two
+// equal columns, which the next row's codes count as two changes.
 using FaxChanges = std::vector<int>;
 
 // So many changes at the row's width close a list, so that no search needs a bound.
@@ -44,6 +45,14 @@ class FaxDecoder {
 
   // Writes the first (width + 7) / 8 bytes of `dest`.
   void DecodeRow(ByteSpan dest);
+
+  // Where the next row starts, in bits from the start of the data, and whether the data ended
+  // inside the rows decoded so far, which then may be guessed in part.
+  int64_t Position() const { return bits_.Position(); }
+  bool RanOut() const { return bits_.RanOut(); }
+
+  // The changes of the row decoded last, and the closing ones, to which the next row refers.
+  const FaxChanges& Reference() const { return reference_; }
 
  private:
   void DecodeFaxRowMH();

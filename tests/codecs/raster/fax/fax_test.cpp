@@ -96,6 +96,9 @@ TEST(Fax, TakesOddAndDamagedRows) {
   // Runs beyond the width, and a change left of the last one.
   EXPECT_EQ(DecodeText(kGroup4, "001 0111 0000001111 11  1 1"), "..###### ..######");
   EXPECT_EQ(DecodeText(kGroup4, "001 1111 010  1 0000010 1"), ".......# ........");
+  // Empty runs are changes that the next row refers to: here a pass over two at the start.
+  EXPECT_EQ(DecodeText(kGroup4, "001 00110101 0000110111 1  0001 001 0111 10 1"),
+            "........ ..###...");
   // Uncompressed mode, left with one white pixel and black to follow.
   EXPECT_EQ(DecodeText(kGroup4, "0000001111 1 01 00000001 1 1  1 1 1 1 1 1"), "#.#.#### #.#.####");
 }
