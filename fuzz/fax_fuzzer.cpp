@@ -31,8 +31,8 @@ bool HasEmptyWhiteRun(const FaxChanges& above, int width) {
 
 // The first byte chooses the coding, the fill order and whether fill aligns the end-of-line codes,
 // the next two the width. The rest is a strip, which our decoder must read as libtiff does, as
-// far as libtiff reads it without a complaint, the data does not run out, and libtiff's one
-// departure from the standards cannot arise.
+// far as the codes are legal: libtiff reads them without a complaint, our decoder finds nothing
+// damaged, the data does not run out, and libtiff's one departure from the standards cannot arise.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace kovra;
   constexpr size_t kHead = 3;
@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (group3 && !AtEndOfLine(highBitFirst, ours.Position())) break;
     if (HasEmptyWhiteRun(ours.Reference(), strip.width)) break;
     ours.DecodeRow(row);
-    if (ours.RanOut()) break;
+    if (ours.RanOut() || ours.Damaged()) break;
     if (row != theirs.rows[y]) std::abort();
   }
   return 0;

@@ -61,8 +61,9 @@ LibtiffRows ReadWithLibtiff(ConstByteSpan bytes, int most) {
   TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
   const size_t rowBytes = (width + 7) / 8;
   Bytes row(std::max<size_t>(TIFFScanlineSize(tiff), rowBytes));
-  const int complaintsAtOpen = file.complaints;
-  bool clean = complaintsAtOpen == 0;
+  // Only what the data says counts, not tags that libtiff does not know.
+  file.complaints = 0;
+  bool clean = true;
   for (uint32_t y = 0; y < height && static_cast<int>(y) < most; ++y) {
     std::fill(row.begin(), row.end(), 0);
     const bool read = TIFFReadScanline(tiff, row.data(), y) == 1;

@@ -10,7 +10,8 @@ namespace kovra {
 struct LibtiffRows {
   // As our fax decoder writes them: set bits white, and the padding too.
   std::vector<Bytes> rows;
-  // How many rows came before libtiff's first error or warning. Later ones may have been guessed.
+  // How many rows came before libtiff's first error or warning about the data. Later ones may
+  // have been guessed.
   int cleanRows = 0;
   bool opened = false;
 };

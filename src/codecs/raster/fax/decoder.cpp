@@ -74,10 +74,6 @@ bool Match(BitReader& bits, FaxCode code) {
   return true;
 }
 
-int Advance(int position, int count, int limit) {
-  return position + std::min(count, limit - position);
-}
-
 // Marks the changes and spreads each to the right, which has no branch that depends on a run. The
 // two changes of an empty run cancel.
 void PaintRow(ByteSpan row, const FaxChanges& changes) {
@@ -139,6 +135,12 @@ inline void FaxDecoder::ChangeAt(int position) {
   if (position < width_) current_.push_back(position);
 }
 
+// Clipped at the width; legal data has no more pixels.
+inline int FaxDecoder::Advance(int position, int count) {
+  damaged_ |= count > width_ - position;
+  return position + std::min(count, width_ - position);
+}
+
 void FaxDecoder::SetColorAt(int position, bool black) {
   if (black != Black()) ChangeAt(position);
 }
@@ -156,14 +158,16 @@ void FaxDecoder::DecodeFaxRow1D() {
     const RunEntry entry = kRunTables[Black()][bits_.Peek(kRunBits)];
     if (entry.length != 0) [[likely]] {
       bits_.Drop(entry.length);
-      position = Advance(position, entry.run, width_);
+      position = Advance(position, entry.run);
       makeUpPending = entry.run >= kFaxMakeUpStep;
       if (!makeUpPending) ChangeAt(position);
       continue;
     }
     // An end-of-line code inside the row ends it in the present colour, and leads the next row.
     const int64_t codeStart = bits_.Position();
-    if (SkipZerosAndOne(bits_) >= kEndOfLineZeros && codeStart != rowStart && !bits_.RanOut()) {
+    const bool endOfLine = SkipZerosAndOne(bits_) >= kEndOfLineZeros;
+    damaged_ |= !endOfLine || codeStart != rowStart;
+    if (endOfLine && codeStart != rowStart && !bits_.RanOut()) {
       bits_.SeekTo(codeStart);
       return;
     }
@@ -180,7 +184,9 @@ void FaxDecoder::DecodeFaxRow2D() {
     const ModeEntry entry = kModeTable[bits_.Peek(kModeBits)];
     bits_.Drop(entry.length);
     if (entry.mode == Mode::kVertical) [[likely]] {
-      position = std::max({Advance(reference_[above], entry.offset, width_), position, 0});
+      const int a1 = Advance(reference_[above], entry.offset);
+      damaged_ |= a1 < std::max(position, 0);
+      position = std::max({a1, position, 0});
       ChangeAt(position);
     } else if (entry.mode == Mode::kHorizontal) {
       position = DecodeHorizontal(std::max(position, 0));
@@ -199,8 +205,11 @@ bool FaxDecoder::EndsAtOddCode(int& position, int64_t rowStart) {
     position = DecodeUncompressed(std::max(position, 0));
     return false;
   }
+  // Only a row may begin with an end-of-line code, after fill where that is allowed.
   const int64_t codeStart = bits_.Position();
-  if (bits_.Read(kFaxEndOfLine.length) != kFaxEndOfLine.bits) {
+  damaged_ |= codeStart != rowStart;
+  if (const uint32_t code = bits_.Read(kFaxEndOfLine.length); code != kFaxEndOfLine.bits) {
+    damaged_ |= !acceptFill_ || code != 0;
     if (!acceptFill_) return false;
     SkipZerosAndOne(bits_);
   }
@@ -217,9 +226,12 @@ bool FaxDecoder::EndsAtOddCode(int& position, int64_t rowStart) {
 int FaxDecoder::DecodeHorizontal(int position) {
   const int first = ReadRun(Black());
   const int second = ReadRun(!Black());
-  if (first < 0 || second < 0) return position;
+  if (first < 0 || second < 0) {
+    damaged_ = true;
+    return position;
+  }
   for (const int run : {first, second}) {
-    position = Advance(position, run, width_);
+    position = Advance(position, run);
     ChangeAt(position);
   }
   return position;
@@ -233,6 +245,7 @@ int FaxDecoder::ReadRun(bool black) {
   while (!bits_.AtEnd()) {
     const RunEntry entry = kRunTables[black][bits_.Peek(kRunBits)];
     if (entry.length == 0) [[unlikely]] {
+      damaged_ = true;
       run += SkipZerosAndOne(bits_) >= kEndOfLineZeros ? kEndOfLineValue : kUnassignedValue;
       continue;
     }
@@ -250,17 +263,20 @@ int FaxDecoder::DecodeUncompressed(int position) {
   constexpr int kExitZeros = 6;
   while (position < width_ && !bits_.AtEnd()) {
     const int zeros = SkipZerosAndOne(bits_);
-    if (zeros >= kEndOfLineZeros) break;
+    if (zeros >= kEndOfLineZeros) {
+      damaged_ = true;
+      break;
+    }
     SetColorAt(position, false);
     if (zeros >= kExitZeros) {
-      position = Advance(position, zeros - kExitZeros, width_);
+      position = Advance(position, zeros - kExitZeros);
       SetColorAt(position, bits_.Read(1) != 0);
       break;
     }
-    position = Advance(position, zeros, width_);
+    position = Advance(position, zeros);
     if (zeros == kWhiteOnlyZeros) continue;
     SetColorAt(position, true);
-    position = Advance(position, 1, width_);
+    position = Advance(position, 1);
   }
   return position;
 }

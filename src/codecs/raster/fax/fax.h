@@ -54,6 +54,10 @@ class FaxDecoder {
   // The changes of the row decoded last, and the closing ones, to which the next row refers.
   const FaxChanges& Reference() const { return reference_; }
 
+  // Whether any code so far was one that legal data does not hold, such as a run beyond the
+  // width. Decoders differ in what they make of those.
+  bool Damaged() const { return damaged_; }
+
  private:
   void DecodeFaxRowMH();
   void DecodeFaxRow1D();
@@ -64,6 +68,7 @@ class FaxDecoder {
   int ReadRun(bool black);
 
   bool Black() const { return current_.size() % 2 != 0; }
+  int Advance(int position, int count);
   void ChangeAt(int position);
   void SetColorAt(int position, bool black);
 
@@ -74,6 +79,7 @@ class FaxDecoder {
   BitReader bits_;
   FaxChanges reference_;
   FaxChanges current_;
+  bool damaged_ = false;
 };
 
 // Encodes one strip or image. A short write raises EWriteError.

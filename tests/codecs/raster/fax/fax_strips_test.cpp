@@ -29,6 +29,11 @@ TEST(FaxStrips, DecodeAsTheirCodesSay) {
     ASSERT_FALSE(decoded.aborted);
     ASSERT_EQ(decoded.bitmap.GetSize(), (Size{strip.width, strip.height}));
     ASSERT_EQ(FirstDifference(decoded.bitmap, fax.rows), "none");
+    // Nor does the decoder take any of these legal codes for damage.
+    FaxDecoder decoder(strip.data, strip.width, strip.coding, strip.order, strip.alignedEndOfLine);
+    Bytes row(fax.rows[0].size());
+    for (int y = 0; y < strip.height; ++y) decoder.DecodeRow(row);
+    EXPECT_FALSE(decoder.Damaged());
     rows += strip.height;
   }
   EXPECT_GT(rows, 20'000);

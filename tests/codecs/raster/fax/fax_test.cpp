@@ -1,5 +1,6 @@
 #include "codecs/raster/fax/fax.h"
 
+#include "../tiff/tiff_files.h"
 #include "model/bit_rows.h"
 #include "platform/exceptions.h"
 #include "support/files.h"
@@ -71,6 +72,36 @@ TEST(Fax, AgreesWithLibtiff) {
     TMemoryStream ours;
     Encode(ours, page, test.coding, test.order);
     EXPECT_TRUE(ours.Release() == strip);
+  }
+}
+
+// Pages from Ghostscript's TIFF devices and its own fax filter, every coding that TIFF takes.
+TEST(Fax, ReadsGhostscriptPagesAsLibtiffDoes) {
+  const struct {
+    const char* name;
+    const char* libtiffReading;
+  } cases[] = {
+      {"g4", "g4"},
+      {"g4-reversed", "g4-reversed"},
+      {"g3", "g3"},
+      {"g3-reversed", "g3-reversed"},
+      {"g3-2d", "g3-2d"},
+      {"huffman", "huffman"},
+      {"filter-g4", "g4"},
+      {"filter-g4-bare", "g4"},
+      {"filter-g3", "g4"},
+      {"filter-g3-aligned", "g4"},
+      {"filter-g3-2d", "g4"},
+      {"filter-g3-2d-aligned", "g4"},
+      {"filter-huffman", "g4"},
+  };
+  for (const auto& [name, libtiffReading] : cases) {
+    SCOPED_TRACE(name);
+    const Decoded decoded(tiff::Read, FixturePath(std::string("fax/") + name + ".tif"));
+    ASSERT_FALSE(decoded.aborted);
+    const TKvBitmap expected =
+        ReadNetpbm(FixturePath(std::string("fax/") + libtiffReading + ".pgm"));
+    EXPECT_TRUE(SameColors(decoded.bitmap, expected));
   }
 }
 
