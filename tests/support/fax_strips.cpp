@@ -16,6 +16,7 @@ using Changes = std::vector<int>;
 constexpr int kReturnToControlCodes = 6;
 constexpr int kEndOfBlockCodes = 2;
 constexpr int kMostFill = 20;
+constexpr int kSparse = 16;
 
 class Bits {
  public:
@@ -70,13 +71,14 @@ class Generator {
   Generator(std::mt19937& random, int width, bool lax)
       : random_(random), width_(width), lax_(lax) {}
 
-  Changes Row1D(Bits& bits) {
+  // Codes the row's runs when asked to.
+  Changes Row1D(Bits& bits, bool code = true) {
     Changes changes;
     bool black = false;
     const int uniform = Uniform(0, 15);  // 0 for white throughout, 1 for black
     int run = uniform == 0 ? width_ : uniform == 1 || Chance(0.2) ? 0 : RunUpTo(width_);
     for (int x = 0;; black = !black) {
-      PutRun(bits, run, black);
+      if (code) PutRun(bits, run, black);
       x += run;
       if (x >= width_) return changes;
       changes.push_back(x);
@@ -84,13 +86,20 @@ class Generator {
     }
   }
 
+  // Half of the rows follow the reference row as scanned pages do, and their modes come from the
+  // changes; in the others each mode is picked first, and the changes follow from it.
   Changes Row2D(Bits& bits, const Changes& above) {
     Row row{.above = above, .width = width_};
-    const int uniform = Uniform(0, 15);
+    const int kind = Uniform(0, 15);
+    if (kind >= 8) {
+      const Changes target = kind <= 10 ? Row1D(bits, false) : Follow(above);
+      while (row.a0 < width_) PutToward(bits, row, target);
+      return row.changes;
+    }
     while (row.a0 < width_) {
       const Above found = FindB1B2(above, row.a0, row.black, width_);
-      if (uniform <= 1) {
-        PutToOneColor(bits, row, found, uniform == 1);
+      if (kind <= 1) {
+        PutToOneColor(bits, row, found, kind == 1);
       } else {
         PutAnyMode(bits, row, found);
       }
@@ -119,20 +128,46 @@ class Generator {
     bool afterPass = false;
   };
 
-  // From 1 to `most`: often short, often near a make-up code or several, sometimes all.
+  // From 1 to `most`: mostly short, often near a make-up code or several, sometimes all.
   int RunUpTo(int most) {
-    switch (Uniform(0, 6)) {
-      case 0:
-      case 1: return Uniform(1, std::min(most, 4));
-      case 2: return Uniform(1, std::min(most, 80));
-      case 3:
-      case 4: {
-        const int makeUps = Uniform(1, kFaxLongestMakeUp / kFaxMakeUpStep) * kFaxMakeUpStep;
-        const int run = Uniform(0, 2) * kFaxLongestMakeUp + makeUps + Uniform(-1, 1);
-        return std::clamp(run, 1, most);
-      }
-      case 5: return Uniform(1, most);
-      default: return most;
+    const int pick = Uniform(0, 99);
+    if (pick < 70) return Uniform(1, std::min(most, 4));
+    if (pick < 90) return Uniform(1, std::min(most, 80));
+    if (pick < 97) {
+      const int makeUps = Uniform(1, kFaxLongestMakeUp / kFaxMakeUpStep) * kFaxMakeUpStep;
+      const int run = Uniform(0, 2) * kFaxLongestMakeUp + makeUps + Uniform(-1, 1);
+      return std::clamp(run, 1, most);
+    }
+    return pick < 99 ? Uniform(1, most) : most;
+  }
+
+  // The reference row's changes, moved by up to three columns, some left out and some added.
+  Changes Follow(const Changes& above) {
+    Changes changes;
+    const auto add = [&](int x) {
+      x = std::max(x, changes.empty() ? 0 : changes.back() + 1);
+      if (x < width_) changes.push_back(x);
+    };
+    for (const int x : above) {
+      if (Chance(0.08)) add(x + Uniform(1, 40));
+      if (!Chance(0.05)) add(x + Uniform(-kFaxMaxOffset, kFaxMaxOffset));
+    }
+    return changes;
+  }
+
+  // Codes the next change of the row as a conforming encoder does, but with a horizontal code now
+  // and then where a vertical one would do.
+  void PutToward(Bits& bits, Row& row, const Changes& target) {
+    const size_t next = row.changes.size();
+    const int a1 = next < target.size() ? target[next] : width_;
+    const int a2 = next + 1 < target.size() ? target[next + 1] : width_;
+    const Above found = FindB1B2(row.above, row.a0, row.black, width_);
+    if (found.b2 < a1 && MayPass(row, found)) {
+      PutPass(bits, row, found.b2);
+    } else if (std::abs(a1 - found.b1) <= kFaxMaxOffset && a1 <= found.b2 && !Chance(0.05)) {
+      PutVertical(bits, row, a1);
+    } else {
+      PutHorizontal(bits, row, a1 - std::max(row.a0, 0), a2 - a1);
     }
   }
 
@@ -148,10 +183,12 @@ class Generator {
       const int a1 = b1 + offset;
       if (a1 >= firstA1 && a1 <= width_ && (a1 <= b2 || lax_)) offsets.push_back(offset);
     }
+    // Horizontal codes bring new changes where the reference row has few.
+    const bool sparse = b1 - std::max(row.a0, 0) > kSparse;
     const int pick = Uniform(0, 99);
-    if (MayPass(row, found) && pick < (row.afterPass ? 20 : 35)) {
+    if (MayPass(row, found) && pick < (row.afterPass ? 15 : 25)) {
       PutPass(bits, row, b2);
-    } else if (!offsets.empty() && pick < 80) {
+    } else if (!offsets.empty() && pick < (sparse ? 30 : 80)) {
       PutVertical(bits, row, b1 + offsets[Uniform(0, static_cast<int>(offsets.size()) - 1)]);
     } else {
       const int last = lax_ ? width_ : std::min(b2, width_);

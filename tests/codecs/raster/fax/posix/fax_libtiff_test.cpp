@@ -1,3 +1,5 @@
+#include <gtest/gtest.h>
+
 #include "support/fax_strips.h"
 #include "support/posix/libtiff_rows.h"
 

@@ -2,17 +2,21 @@
 // for PostScript and PDF pages.
 #include "../../tiff/tiff_files.h"
 #include "io/image_io.h"
+#include "model/bit_rows.h"
 #include "support/fax_strips.h"
+#include "support/paths.h"
 #include "support/posix/libtiff_rows.h"
 #include "support/posix/tools.h"
 
 namespace kovra {
 namespace {
 
-// Rows of every kind that the generator makes, in long runs and dense edges.
+// Every run code of both colours on a page that libtiff coded, and rows of every kind that the
+// generator makes.
 std::vector<TKvBitmap> Pages() {
-  std::mt19937 random(3);
   std::vector<TKvBitmap> pages;
+  pages.push_back(ReadNetpbm(FixturePath("strips/page.pgm")).ConvertedCopy(kv1g));
+  std::mt19937 random(3);
   for (const Size size : {Size{2453, 200}, Size{5200, 30}, Size{9, 40}}) {
     const FaxStrip shape{.width = size.width, .height = size.height};
     const GeneratedFax fax = GenerateFax(random, shape, true);
@@ -36,8 +40,10 @@ TEST(FaxWritten, LibtiffReadsEveryCodingAndFillOrder) {
         const LibtiffRows read = ReadWithLibtiff(written.file);
         ASSERT_EQ(read.cleanRows, page.GetHeight());
         for (int y = 0; y < page.GetHeight(); ++y) {
-          ASSERT_TRUE(std::ranges::equal(read.rows[y], page.Row(y).first(read.rows[y].size())))
-              << "row " << y;
+          for (int x = 0; x < page.GetWidth(); ++x) {
+            ASSERT_EQ(GetRowBit(read.rows[y].data(), x), GetRowBit(page.GetScanline(y), x))
+                << "row " << y << ", column " << x;
+          }
         }
       }
     }
