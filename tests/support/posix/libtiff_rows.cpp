@@ -44,7 +44,7 @@ int Complain(TIFF*, void* handle, const char*, const char*, va_list) {
 
 }  // namespace
 
-LibtiffRows ReadWithLibtiff(ConstByteSpan bytes, int most) {
+LibtiffRows ReadWithLibtiff(ConstByteSpan bytes) {
   LibtiffRows result;
   MemoryFile file{.bytes = bytes};
   TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
@@ -55,7 +55,6 @@ LibtiffRows ReadWithLibtiff(ConstByteSpan bytes, int most) {
                                  SizeProc, nullptr, nullptr, options);
   TIFFOpenOptionsFree(options);
   if (tiff == nullptr) return result;
-  result.opened = true;
   uint32_t width = 0, height = 0;
   TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
   TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
@@ -64,7 +63,7 @@ LibtiffRows ReadWithLibtiff(ConstByteSpan bytes, int most) {
   // Only what the data says counts, not tags that libtiff does not know.
   file.complaints = 0;
   bool clean = true;
-  for (uint32_t y = 0; y < height && static_cast<int>(y) < most; ++y) {
+  for (uint32_t y = 0; y < height; ++y) {
     std::fill(row.begin(), row.end(), 0);
     const bool read = TIFFReadScanline(tiff, row.data(), y) == 1;
     clean = clean && read && file.complaints == 0;

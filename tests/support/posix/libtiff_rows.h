@@ -13,10 +13,9 @@ struct LibtiffRows {
   // How many rows came before libtiff's first error or warning about the data. Later ones may
   // have been guessed.
   int cleanRows = 0;
-  bool opened = false;
 };
 
-// Reads one row after the other, at most `most`.
-LibtiffRows ReadWithLibtiff(ConstByteSpan file, int most = 1 << 30);
+// Reads one row after the other, as a program that shows the rows as they come would.
+LibtiffRows ReadWithLibtiff(ConstByteSpan bytes);
 
 }  // namespace kovra
