@@ -129,8 +129,8 @@ void FaxDecoder::DecodeRow(ByteSpan dest) {
   std::swap(current_, reference_);
 }
 
-// An empty run is kept: encoders that code one count both of its changes in the next row, and
-// so does every other decoder, so that a pass over them stays where they are.
+// An empty run is kept. An encoder that codes one counts both of its changes in the next row, as
+// the decoder that most programs use does; joined, a pass over them would go a pair too far.
 inline void FaxDecoder::ChangeAt(int position) {
   if (position < width_) current_.push_back(position);
 }
