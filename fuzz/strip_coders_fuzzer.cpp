@@ -1,7 +1,7 @@
 #include <cstdlib>
 
-#include "codecs/raster/lzw.h"
 #include "codecs/raster/fax/fax.h"
+#include "codecs/raster/lzw.h"
 #include "model/progress.h"
 
 namespace kovra {

@@ -1,8 +1,8 @@
 #include "codecs/raster/pages/page_image.h"
 
 #include "codecs/lib/jpeg/jpeg.h"
-#include "codecs/raster/lzw.h"
 #include "codecs/raster/fax/fax.h"
+#include "codecs/raster/lzw.h"
 #include "codecs/raster/tiff/stored_image.h"
 #include "model/bit_rows.h"
 #include "model/encoders.h"

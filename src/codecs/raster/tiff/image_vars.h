@@ -1,8 +1,8 @@
 // What the tags of one directory say about how its pixels are stored.
 #pragma once
 
-#include "codecs/raster/tiff/directory.h"
 #include "codecs/raster/fax/fax.h"
+#include "codecs/raster/tiff/directory.h"
 #include "model/params.h"
 
 namespace kovra::tiff {
