@@ -53,7 +53,7 @@ Bytes Paint(const Changes& changes, int width) {
 struct Above {
   int b1;
   int b2;
-  int afterB2;  // The change after b2
+  int afterB2;  // The change after b2.
 };
 
 // b1 is the first change of the reference row right of a0 that turns to the colour other than
@@ -107,10 +107,16 @@ class Generator {
     return row.changes;
   }
 
+  // Make-up codes of 2560 while more is left, one for the rest's multiple of 64, then the
+  // terminating code. A lax encoder may also split a make-up code in two, which decoders add up.
   void PutRun(Bits& bits, int run, bool black) {
-    for (; run >= kFaxMakeUpStep; run -= std::min(run - run % kFaxMakeUpStep, kFaxLongestMakeUp)) {
-      const int part = std::min(run - run % kFaxMakeUpStep, kFaxLongestMakeUp);
+    while (run >= kFaxMakeUpStep) {
+      int part = std::min(run - run % kFaxMakeUpStep, kFaxLongestMakeUp);
+      if (lax_ && part > kFaxMakeUpStep && Chance(0.2)) {
+        part = Uniform(1, part / kFaxMakeUpStep - 1) * kFaxMakeUpStep;
+      }
       bits.Put(FaxRunCodeTable[black][FaxRunEntry(part)]);
+      run -= part;
     }
     bits.Put(FaxRunCodeTable[black][run]);
   }
