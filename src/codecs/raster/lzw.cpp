@@ -12,8 +12,11 @@ namespace {
 constexpr int kMaxWidth = 12;
 constexpr uint32_t kCodeCount = 1 << kMaxWidth;
 
-// The decoder enters a string one code ahead, and TIFF may run one entry past the last code.
-constexpr uint32_t kTableSize = kCodeCount + 2;
+// The decoder enters a string one code ahead, so the code after the last one has a place.
+constexpr uint32_t kTableSize = kCodeCount + 1;
+
+// Returned by a run of strings that ends with a string.
+constexpr uint32_t kNoCode = ~0u;
 
 // Most strings are short, and are copied as a block of this size whatever their length.
 constexpr size_t kBlockSize = 16;
@@ -81,17 +84,31 @@ ConstByteSpan LzwDecoder::Next(size_t count) {
 }
 
 // Drops the output that was handed out and that no string refers to, and grows the window if that
-// leaves it more than half full.
+// leaves it more than half full. A full table may refer only to output handed out long ago, of
+// which it keeps just the part that its strings span.
 void LzwDecoder::MakeRoom(size_t count) {
   const auto needed = [&] { return uint64_t{taken_} + count + kCodeCount + kBlockSize; };
   if (needed() <= window_.size()) return;
 
   const std::span<String> strings(table_.get() + dialect_.FirstFreeCode(),
                                   table_.get() + nextCode_);
-  const size_t keepFrom = strings.empty() ? taken_ : std::min<size_t>(taken_, strings[0].start);
-  const size_t dropped = keepFrom - dialect_.ClearCode();
+  const size_t symbols = dialect_.ClearCode();
+  size_t keepFrom = taken_;
+  size_t tableLength = 0;
+  if (!strings.empty()) {
+    const size_t start = strings.front().start;
+    const size_t end = strings.back().start + strings.back().length;
+    if (end < taken_) {
+      tableLength = end - start;
+      std::memmove(window_.data() + symbols, window_.data() + start, tableLength);
+    } else {
+      keepFrom = std::min(taken_, start);
+    }
+    const auto shift = static_cast<uint32_t>(std::min(start, keepFrom) - symbols);
+    for (String& string : strings) string.start -= shift;
+  }
+  const size_t dropped = keepFrom - symbols - tableLength;
   std::memmove(window_.data() + keepFrom - dropped, window_.data() + keepFrom, filled_ - keepFrom);
-  for (String& string : strings) string.start -= static_cast<uint32_t>(dropped);
   taken_ -= dropped;
   filled_ -= dropped;
 
@@ -103,54 +120,67 @@ void LzwDecoder::MakeRoom(size_t count) {
 void LzwDecoder::ClearTable() {
   width_ = dialect_.rootBits + 1;
   nextCode_ = dialect_.FirstFreeCode();
+  full_ = false;
 }
 
-// Each code enters its own output and one byte more as a new string: that byte is the first of the
-// next code's output. The state lies in locals, since any stored byte might alias a member.
 template <bool kTiffStyle>
 void LzwDecoder::DecodeUpTo(size_t goal) {
-  const ConstByteSpan data = data_;
-  const uint64_t bitCount = uint64_t{data.size()} * 8;
-  uint8_t* const window = window_.data();
-  String* const table = table_.get();
   while (filled_ < goal && status_ == Status::kRunning) {
-    const int width = width_;
-    const uint32_t limit = width < kMaxWidth ? dialect_.WidenAt(width) : kTableSize - 1;
-    uint64_t position = bitPosition_;
-    uint32_t nextCode = nextCode_;
-    size_t filled = filled_;
-    uint32_t code = 0;
-    bool plain = true;
-    do {
-      code = position + width <= bitCount ? CodeAt<kTiffStyle>(data, position, width)
-                                          : dialect_.EndCode();
-      position += width;
-      const String string = table[code];
-      plain = code < nextCode && string.length != 0;
-      if (!plain) break;
-      CopyString(window + filled, window + string.start, string.length);
-      table[nextCode++] = {static_cast<uint32_t>(filled), string.length + 1};
-      filled += string.length;
-    } while (nextCode < limit && filled < goal);
-    bitPosition_ = position;
-    nextCode_ = nextCode;
-    filled_ = filled;
-
-    if (!plain) {
+    const uint32_t code =
+        full_ ? DecodeRun<kTiffStyle, false>(goal) : DecodeRun<kTiffStyle, true>(goal);
+    if (code != kNoCode) {
       TakeControlCode(code);
-    } else if (nextCode >= limit) {
+    } else if (!full_ && nextCode_ >= EnteringLimit()) {
       Widen();
     }
   }
 }
 
+// Decodes strings up to the goal, the next change of width, or a code that is no string, which it
+// returns. Each code enters its own output and one byte more as a new string: that byte is the
+// first of the next code's output. The state lies in locals, since any stored byte might alias a
+// member.
+template <bool kTiffStyle, bool kEntering>
+uint32_t LzwDecoder::DecodeRun(size_t goal) {
+  const ConstByteSpan data = data_;
+  const uint64_t bitCount = uint64_t{data.size()} * 8;
+  uint8_t* const window = window_.data();
+  String* const table = table_.get();
+  const int width = width_;
+  const uint32_t limit = EnteringLimit();
+  uint64_t position = bitPosition_;
+  uint32_t nextCode = nextCode_;
+  size_t filled = filled_;
+  uint32_t code = kNoCode;
+  do {
+    code = position + width <= bitCount ? CodeAt<kTiffStyle>(data, position, width)
+                                        : dialect_.EndCode();
+    position += width;
+    const String string = table[code];
+    if (code >= nextCode || string.length == 0) break;
+    CopyString(window + filled, window + string.start, string.length);
+    if constexpr (kEntering) table[nextCode++] = {static_cast<uint32_t>(filled), string.length + 1};
+    filled += string.length;
+    code = kNoCode;
+  } while ((!kEntering || nextCode < limit) && filled < goal);
+  bitPosition_ = position;
+  nextCode_ = nextCode;
+  filled_ = filled;
+  return code;
+}
+
+// The next free code at which the width grows, or the table is full.
+uint32_t LzwDecoder::EnteringLimit() const {
+  return width_ < kMaxWidth ? dialect_.WidenAt(width_) : kTableSize;
+}
+
+// The string entered after the last code has no code, and is dropped.
 void LzwDecoder::Widen() {
   if (width_ < kMaxWidth) {
     ++width_;
-  } else if (!dialect_.tiffStyle) {
+  } else {
     nextCode_ = kCodeCount;
-  } else if (nextCode_ == kTableSize) {
-    status_ = Status::kFailed;
+    full_ = true;
   }
 }
 

@@ -15,8 +15,7 @@ inline constexpr double kLzwExpansion = 4096 * 8 / 12.0;
 struct LzwDialect {
   // The bits of a single symbol, 2 to 9. The Clear and End codes follow the symbols.
   int rootBits = 8;
-  // TIFF packs codes from the high bit and widens them one code early; GIF does neither, and may
-  // go on with a full table.
+  // TIFF packs codes from the high bit and widens them one code early; GIF does neither.
   bool tiffStyle = true;
 
   uint32_t ClearCode() const { return 1u << rootBits; }
@@ -27,6 +26,8 @@ struct LzwDialect {
   uint32_t WidenAt(int width) const { return (1u << width) + (tiffStyle ? 0 : 1); }
 };
 
+// Once the table is full, codes of 12 bits go on without entering strings until a Clear, in both
+// dialects: GIF allows it, and TIFF encoders that do it are read elsewhere too.
 class LzwDecoder {
  public:
   // The data must outlive the decoder.
@@ -47,10 +48,13 @@ class LzwDecoder {
 
   void MakeRoom(size_t count);
   void TakeControlCode(uint32_t code);
+  uint32_t EnteringLimit() const;
   void Widen();
   void ClearTable();
   template <bool kTiffStyle>
   void DecodeUpTo(size_t goal);
+  template <bool kTiffStyle, bool kEntering>
+  uint32_t DecodeRun(size_t goal);
 
   ConstByteSpan data_;
   LzwDialect dialect_;
@@ -59,6 +63,7 @@ class LzwDecoder {
   uint64_t bitPosition_ = 0;
   int width_ = 0;
   uint32_t nextCode_ = 0;
+  bool full_ = false;
 
   // The symbols themselves, followed by the output that is still needed.
   Bytes window_;

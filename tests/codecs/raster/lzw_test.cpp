@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "codecs/raster/gif/gif.h"
+#include "codecs/raster/tiff/tiff.h"
 #include "platform/exceptions.h"
+#include "support/codec.h"
 #include "support/files.h"
 #include "support/paths.h"
 
@@ -71,10 +74,30 @@ TEST(Lzw, StopsAtTheEndAndFailsAtCodesWithoutMeaning) {
   EXPECT_EQ(decoder.Next(2).size(), 2u);
   EXPECT_THROW(decoder.Next(2), EBadData);
 
-  // Zeros are single bytes without a Clear code, which only GIF may go on with.
+  // Zeros are codes for single bytes that go on with a full table, each dialect widening them from
+  // 9 to 12 bits so that 9000 bytes hold 6234 of them.
   const Bytes zeros(9000);
-  EXPECT_THROW(Decode(TIFFLZWDecode(zeros), 100), EBadData);
-  EXPECT_GT(Decode({zeros, {8, false}}, 100).size(), 6000u);
+  EXPECT_EQ(Decode(TIFFLZWDecode(zeros), 100), Bytes(6234, 0));
+  EXPECT_EQ(Decode({zeros, {8, false}}, 100), Bytes(6234, 0));
+}
+
+// Up to a full table, on with it, and after a Clear, as independent decoders read them.
+TEST(Lzw, ReadsCodesUpToTheEndOfTheTableAndBeyond) {
+  const auto readTiff = [](TStream& stream, TKvBitmap& bitmap, TIOParamsVals& params,
+                           TKvProgressRecord& progress, bool paramsOnly) {
+    DecodeTIFF(stream, bitmap, params, progress, paramsOnly);
+  };
+  int count = 0;
+  for (const auto& item : std::filesystem::directory_iterator(FixturePath("lzw"))) {
+    const std::filesystem::path& path = item.path();
+    if (path.extension() == ".pam") continue;
+    SCOPED_TRACE(path.filename().string());
+    const Decoder decoder = path.extension() == ".gif" ? Decoder{DecodeGIF} : Decoder{readTiff};
+    const TKvBitmap expected = ReadNetpbm(std::filesystem::path(path).replace_extension(".pam"));
+    EXPECT_TRUE(ReadsAs(decoder, ReadFileBytes(path), expected));
+    ++count;
+  }
+  EXPECT_EQ(count, 38);
 }
 
 }  // namespace
