@@ -42,11 +42,7 @@ int Complain(TIFF*, void* handle, const char*, const char*, va_list) {
   return 1;  // handled: nothing reaches the console
 }
 
-}  // namespace
-
-LibtiffRows ReadWithLibtiff(ConstByteSpan bytes) {
-  LibtiffRows result;
-  MemoryFile file{.bytes = bytes};
+TIFF* Open(MemoryFile& file) {
   TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
   TIFFOpenOptionsSetErrorHandlerExtR(options, Complain, &file);
   TIFFOpenOptionsSetWarningHandlerExtR(options, Complain, &file);
@@ -54,6 +50,15 @@ LibtiffRows ReadWithLibtiff(ConstByteSpan bytes) {
   TIFF* tiff = TIFFClientOpenExt("memory", "rm", &file, ReadProc, WriteProc, SeekProc, CloseProc,
                                  SizeProc, nullptr, nullptr, options);
   TIFFOpenOptionsFree(options);
+  return tiff;
+}
+
+}  // namespace
+
+LibtiffRows ReadWithLibtiff(ConstByteSpan bytes) {
+  LibtiffRows result;
+  MemoryFile file{.bytes = bytes};
+  TIFF* tiff = Open(file);
   if (tiff == nullptr) return result;
   uint32_t width = 0, height = 0;
   TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
@@ -77,6 +82,17 @@ LibtiffRows ReadWithLibtiff(ConstByteSpan bytes) {
   }
   TIFFClose(tiff);
   return result;
+}
+
+Bytes ReadStripWithLibtiff(ConstByteSpan bytes) {
+  MemoryFile file{.bytes = bytes};
+  TIFF* tiff = Open(file);
+  if (tiff == nullptr) return {};
+  Bytes strip(TIFFStripSize(tiff));
+  const bool read =
+      TIFFReadEncodedStrip(tiff, 0, strip.data(), std::ssize(strip)) == std::ssize(strip);
+  TIFFClose(tiff);
+  return read && file.complaints == 0 ? strip : Bytes{};
 }
 
 }  // namespace kovra

@@ -1,4 +1,4 @@
-// Reads a bilevel TIFF file with libtiff, the independent decoder that our own is measured against.
+// Reads TIFF files with libtiff, the independent decoder that our own is measured against.
 #pragma once
 
 #include <vector>
@@ -17,5 +17,9 @@ struct LibtiffRows {
 
 // Reads one row after the other, as a program that shows the rows as they come would.
 LibtiffRows ReadWithLibtiff(ConstByteSpan bytes);
+
+// The first strip of any file as it is stored, or nothing unless libtiff reads all of it without
+// an error or a warning.
+Bytes ReadStripWithLibtiff(ConstByteSpan bytes);
 
 }  // namespace kovra
