@@ -5,6 +5,7 @@
 
 #include "codecs/lib/dicom/dictionary.h"
 #include "model/arithmetic.h"
+#include "model/size_gate.h"
 #include "platform/exceptions.h"
 #include "platform/text.h"
 
@@ -186,14 +187,18 @@ Bytes ReadDicomFragments(ByteReader& reader, const TDICOMContext& image, int& fr
     reader.SeekTo(start(frame));
   }
 
+  // Each fragment goes straight from the stream to its place, so its bytes are held only once.
   Bytes joined;
   while (reader.Position() < end) {
-    const std::optional<ConstByteSpan> fragment = NextItem(reader);
-    if (!fragment) break;
+    if (reader.Remaining() < kItemHeaderSize || ReadTag(reader) != kTagItem) break;
+    const int64_t length = std::min<int64_t>(reader.U32(), reader.Remaining());
     // Where no table marks the next frame, its start-of-image marker does.
-    if (!joined.empty() && listed < image.frames && AsText(*fragment).starts_with("\xFF\xD8"))
+    if (!joined.empty() && listed < image.frames &&
+        AsText(reader.PeekUpTo(std::min<int64_t>(length, 2))) == "\xFF\xD8")
       break;
-    joined.insert(joined.end(), fragment->begin(), fragment->end());
+    const size_t at = joined.size();
+    joined.resize(at + BufferLength(length));
+    reader.ReadOrZero(ByteSpan(joined).subspan(at));
     if (image.coding == DicomCoding::kRunLength && image.frames > 1) break;
   }
   Require(!joined.empty(), "The frame has no fragment");

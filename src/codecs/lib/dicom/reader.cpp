@@ -191,7 +191,9 @@ void DecodeDICOM(TStream& stream, TKvBitmap& bitmap, TIOParamsVals& params,
     const TDICOMContext image = ReadDicomDataSet(reader, params.DicomTags);
     Describe(image, params);
     if (paramsOnly) return;
-    if (bitmap.CanHold(kv16g)) return ReadImage(reader, image, bitmap, params, progress);
+    // Only grays are read into memory first, to be turned into colours there.
+    const bool colors = image.samplesPerPixel == 3;
+    if (colors || bitmap.CanHold(kv16g)) return ReadImage(reader, image, bitmap, params, progress);
 
     TKvBitmap native;
     ReadImage(reader, image, native, params, progress);
