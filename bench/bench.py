@@ -1,4 +1,5 @@
-"""Times the exports of the 64-bit DLL under Wine beside Pillow and libvips.
+"""Times the exports of the 64-bit DLL under Wine beside Pillow and libvips, and measures the peak
+of memory of a read in every format.
 
 Each side gets the same bytes and one thread, and delivers its whole result in one block of memory.
 The best of several runs counts. Arguments choose the rows whose names contain them.
@@ -33,6 +34,37 @@ ROWS = [
     ("read Group 4 TIFF", "read", "page-g4.tif", 9, 0.5, 1.5),
     ("rotate page", "rotate", "page.tif", 9, 0.5, 2.5),
     ("lighten", "lighten", "photo.tif", 9, 0.5, None),
+]
+
+# Name and file of each read whose peak of memory is measured beside the block that it hands out.
+PEAKS = [
+    ("BMP", "photo.bmp"),
+    ("PNG", "photo.png"),
+    ("JPEG", "photo.jpg"),
+    ("TIFF uncompressed", "photo.tif"),
+    ("TIFF LZW", "photo-lzw.tif"),
+    ("TIFF LZW, tiles", "photo-lzw-tiled.tif"),
+    ("TIFF Deflate", "photo-zip.tif"),
+    ("TIFF PackBits", "photo-packbits.tif"),
+    ("TIFF JPEG", "photo-jpeg.tif"),
+    ("TIFF Group 4", "page-g4.tif"),
+    ("GIF", "photo.gif"),
+    ("GIF of two colours", "white.gif"),
+    ("PCX, 24 bits", "photo.pcx"),
+    ("PCX, 8 bits", "photo-8.pcx"),
+    ("DCX", "photo.dcx"),
+    ("TGA", "photo.tga"),
+    ("TGA RLE", "photo-rle.tga"),
+    ("PPM", "photo.ppm"),
+    ("PGM", "photo.pgm"),
+    ("PBM", "page.pbm"),
+    ("WBMP", "page.wbmp"),
+    ("PSD RLE", "photo.psd"),
+    ("JPEG 2000", "photo.jp2"),
+    ("ICO", "icon.ico"),
+    ("DICOM", "photo.dcm"),
+    ("DICOM RLE", "photo-rle.dcm"),
+    ("DICOM JPEG", "photo-jpeg.dcm"),
 ]
 
 
@@ -88,6 +120,13 @@ def main():
             f"{peak / 1e6:7.1f} {against(peak / block, memory_target)}",
             flush=True,
         )
+
+    print(f"\n{'read':18}{'block MB':>9}{'peak MB':>9}  over block")
+    for name, file in PEAKS:
+        if not any(wanted in name for wanted in sys.argv[1:] or [""]):
+            continue
+        _, block, peak = time_program(KOVRA, "read", FOLDER / file, 1)
+        print(f"{name:18}{block / 1e6:9.1f}{peak / 1e6:9.1f}  {peak / block:5.2f}", flush=True)
 
 
 main()

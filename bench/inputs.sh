@@ -25,3 +25,25 @@ awk 'BEGIN {
 tiffcp -c g4 -r 7016 page.tif page-g4.tif
 
 convert-im6 "$(dirname "$0")/../examples/label.png" PNG24:logo.png
+
+# The same pictures in the other formats and codings that Kovra reads, for the peaks of memory.
+tiffcp -c zip photo.tif photo-zip.tif
+tiffcp -c packbits photo.tif photo-packbits.tif
+tiffcp -c jpeg:90 -r 16 photo.tif photo-jpeg.tif
+tiffcp -c lzw -t -w 256 -l 256 photo.tif photo-lzw-tiled.tif
+ppmtopcx -24bit photo.ppm >photo.pcx 2>/dev/null
+convert-im6 photo.gif photo-8.pcx
+convert-im6 photo.gif photo.dcx
+convert-im6 photo.ppm -compress none photo.tga
+convert-im6 photo.ppm -compress RLE photo-rle.tga
+convert-im6 photo.ppm -depth 8 -compress RLE photo.psd
+opj_compress -i photo.ppm -o photo.jp2 -r 20 >/dev/null
+ppmtopgm photo.ppm >photo.pgm
+tifftopnm -quiet page.tif >page.pbm
+pbmtowbmp page.pbm >page.wbmp
+convert-im6 photo.ppm -resize '128x128!' BMP3:icon.bmp && convert-im6 icon.bmp icon.ico
+img2dcm -i BMP photo.bmp photo.dcm
+dcmcrle photo.dcm photo-rle.dcm
+img2dcm photo.jpg photo-jpeg.dcm
+# Two colours of 16000 x 16000 in 97 KB, whose code table is never cleared.
+pbmmake -white 16000 16000 | pamtogif -noclear >white.gif 2>/dev/null
