@@ -27,7 +27,7 @@ struct LzwDialect {
 };
 
 // Once the table is full, codes of 12 bits go on without entering strings until a Clear, in both
-// dialects: GIF allows it, and TIFF encoders that do it are read elsewhere too.
+// dialects: GIF allows it, and other TIFF readers take strips that do it.
 class LzwDecoder {
  public:
   // The data must outlive the decoder.
