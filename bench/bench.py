@@ -63,6 +63,7 @@ PEAKS = [
     ("JPEG 2000", "photo.jp2"),
     ("ICO", "icon.ico"),
     ("DICOM", "photo.dcm"),
+    ("DICOM of grays", "photo-gray.dcm"),
     ("DICOM RLE", "photo-rle.dcm"),
     ("DICOM JPEG", "photo-jpeg.dcm"),
 ]

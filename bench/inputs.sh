@@ -43,6 +43,7 @@ tifftopnm -quiet page.tif >page.pbm
 pbmtowbmp page.pbm >page.wbmp
 convert-im6 photo.ppm -resize '128x128!' BMP3:icon.bmp && convert-im6 icon.bmp icon.ico
 img2dcm -i BMP photo.bmp photo.dcm
+ppmtobmp -quiet photo.pgm >gray.bmp && img2dcm -i BMP gray.bmp photo-gray.dcm
 dcmcrle photo.dcm photo-rle.dcm
 img2dcm photo.jpg photo-jpeg.dcm
 # Two colours of 16000 x 16000 in 97 KB, whose code table is never cleared.

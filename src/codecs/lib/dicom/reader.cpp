@@ -197,8 +197,10 @@ void DecodeDICOM(TStream& stream, TKvBitmap& bitmap, TIOParamsVals& params,
 
     TKvBitmap native;
     ReadImage(reader, image, native, params, progress);
-    native.SetPixelFormat(kv24RGB);
-    bitmap.TakeImage(std::move(native));
+    if (native.IsEmpty()) return bitmap.Assign(native);
+    // Straight into the bitmap, which would otherwise take a copy of the colours.
+    bitmap.AllocateFresh(native.GetSize(), kv24RGB);
+    bitmap.ConvertFrom(native);
   });
 }
 
