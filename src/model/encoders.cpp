@@ -148,4 +148,33 @@ PackBitsDecoded PackBitsDecode(ConstByteSpan source, ByteSpan dest) {
   return {static_cast<size_t>(runs.Position()), dest.size() - rest.size()};
 }
 
+void PackBitsReader::Read(ByteSpan dest) {
+  while (!dest.empty()) {
+    size_t count = 0;
+    if (copying_ > 0) {
+      count = CopyBytes(dest.first(std::min(copying_, dest.size())), source_);
+      source_ = source_.subspan(count);
+      copying_ = count > 0 ? copying_ - count : 0;
+    } else if (repeats_ > 0) {
+      count = std::min(repeats_, dest.size());
+      std::fill_n(dest.data(), count, value_);
+      repeats_ -= count;
+    } else if (source_.empty()) {
+      std::ranges::fill(dest, 0);
+      return;
+    } else {
+      const uint8_t code = source_[0];
+      source_ = source_.subspan(1);
+      if (code < kPackBitsEnd) {
+        copying_ = code + 1;
+      } else if (code > kPackBitsEnd && !source_.empty()) {
+        repeats_ = 257 - code;
+        value_ = source_[0];
+        source_ = source_.subspan(1);
+      }
+    }
+    dest = dest.subspan(count);
+  }
+}
+
 }  // namespace kovra

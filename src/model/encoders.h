@@ -41,4 +41,20 @@ struct PackBitsDecoded {
 // Until either side ends. What the last run has beyond `dest` is dropped.
 PackBitsDecoded PackBitsDecode(ConstByteSpan source, ByteSpan dest);
 
+// Decodes runs a piece at a time, where a run may go on from one piece into the next. The source
+// must outlive the reader.
+class PackBitsReader {
+ public:
+  explicit PackBitsReader(ConstByteSpan source) : source_(source) {}
+
+  // Fills `dest`, with zeros where the runs have ended.
+  void Read(ByteSpan dest);
+
+ private:
+  ConstByteSpan source_;
+  size_t copying_ = 0;  // Bytes of a literal run still to come.
+  size_t repeats_ = 0;
+  uint8_t value_ = 0;
+};
+
 }  // namespace kovra

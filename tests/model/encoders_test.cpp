@@ -56,5 +56,18 @@ TEST(Encoders, PackBitsLimitsRunsAndHasRoomForItsWorstCase) {
   EXPECT_EQ(packed(alternating)[0], 127);
 }
 
+TEST(Encoders, PackBitsRunsGoOnFromOnePieceIntoTheNext) {
+  // Three Xs, a code that does nothing, the literal "abcd", and a run that the data cuts short.
+  const Bytes runs = {254, 'X', 128, 3, 'a', 'b', 'c', 'd', 250};
+  PackBitsReader reader(runs);
+  Bytes all;
+  for (const size_t length : {2, 3, 4}) {
+    Bytes piece(length, 1);
+    reader.Read(piece);
+    all.insert(all.end(), piece.begin(), piece.end());
+  }
+  EXPECT_EQ(all, (Bytes{'X', 'X', 'X', 'a', 'b', 'c', 'd', 0, 0}));
+}
+
 }  // namespace
 }  // namespace kovra

@@ -1,3 +1,4 @@
+#include <functional>
 #include <optional>
 
 #include "codecs/lib/dicom/data_set.h"
@@ -14,17 +15,17 @@
 namespace kovra {
 namespace {
 
-// The samples of one frame, and where the bytes of each lie among them.
+// The samples of one frame, or of some of its rows, and where the bytes of each lie among them.
 struct Frame {
   // A coding that makes at most `bytesPerByte` of one byte, or plain samples without one.
   Frame(const TDICOMContext& image, int64_t available, std::optional<double> bytesPerByte,
-        int sampleBytes)
-      : area(BufferLength(image.size.Area())), wide(sampleBytes == 2) {
+        int sampleBytes, int rows)
+      : area(BufferLength(int64_t{image.size.width} * rows)), wide(sampleBytes == 2) {
     const int pixelBytes = image.samplesPerPixel * sampleBytes;
     RequirePlausibleSize(
         available, image.size,
         bytesPerByte ? Density::Most(*bytesPerByte / pixelBytes) : Density::Plain(8 * pixelBytes));
-    bytes.resize(BufferLength(image.size.Area() * pixelBytes));
+    bytes.resize(BufferLength(int64_t{image.size.width} * rows * pixelBytes));
     pixelStep = pixelBytes;
     channelStep = sampleBytes;
   }
@@ -40,7 +41,7 @@ struct Frame {
 
 Frame ReadPlainFrame(ByteReader& reader, const TDICOMContext& image) {
   Require(!reader.AtEnd(), "The image has no pixels");
-  Frame frame(image, reader.Remaining(), std::nullopt, image.bitsAllocated / 8);
+  Frame frame(image, reader.Remaining(), std::nullopt, image.bitsAllocated / 8, image.size.height);
   reader.ReadOrZero(frame.bytes);
   if (image.planar) {
     frame.pixelStep = frame.channelStep;
@@ -50,30 +51,13 @@ Frame ReadPlainFrame(ByteReader& reader, const TDICOMContext& image) {
   return frame;
 }
 
-// Each byte of a pixel has a segment of its own, a sample's high byte first.
-Frame ReadRunLengthFrame(ConstByteSpan data, const TDICOMContext& image) {
-  Frame frame(image, std::ssize(data), kPackBitsExpansion, image.bitsAllocated / 8);
-  ByteReader header(data);
-  header.Skip(4);  // The number of segments.
-  for (size_t start = 0; start < frame.bytes.size(); start += frame.area) {
-    const size_t offset = header.U32();
-    Require(offset > 0, "A segment is missing");
-    PackBitsDecode(data.subspan(std::min(offset, data.size())),
-                   ByteSpan(frame.bytes).subspan(start, frame.area));
-  }
-  frame.pixelStep = 1;
-  frame.channelStep *= frame.area;
-  frame.lowByte = frame.wide ? frame.area : 0;
-  frame.highByte = 0;
-  return frame;
-}
-
 Frame ReadLosslessFrame(ConstByteSpan data, const TDICOMContext& image) {
   const LosslessJpegFrame coded = LosslessJpegDecoder(data).Frame();
   Require(coded.size == image.size && coded.components == image.samplesPerPixel,
           "The frame is not the image that was declared");
   const int sampleBytes = coded.precision == 8 ? 1 : 2;
-  Frame frame(image, std::ssize(data), kLosslessJpegDensity * sampleBytes, sampleBytes);
+  Frame frame(image, std::ssize(data), kLosslessJpegDensity * sampleBytes, sampleBytes,
+              image.size.height);
   const ByteSpan bytes = frame.bytes;
   Require(frame.wide ? DecodeLosslessJpeg(data, SpanOf<uint16_t>(bytes))
                      : DecodeLosslessJpeg(data, bytes),
@@ -81,8 +65,9 @@ Frame ReadLosslessFrame(ConstByteSpan data, const TDICOMContext& image) {
   return frame;
 }
 
+// The rows follow one another in the frame, or each is left there by `refill`.
 void StoreFrame(const Frame& frame, const TDICOMContext& image, TKvBitmap& bitmap,
-                TKvProgressRecord& progress) {
+                TKvProgressRecord& progress, const std::function<void()>& refill = {}) {
   const bool deep = image.bitsStored > 8;
   const int channels = image.samplesPerPixel;
   bitmap.AllocateFresh(image.size, channels == 3 ? kv24RGB : deep ? kv16g : kv8g);
@@ -92,6 +77,10 @@ void StoreFrame(const Frame& frame, const TDICOMContext& image, TKvBitmap& bitma
   RowProgress rows(progress, image.size.height);
   size_t at = 0;
   for (int y = 0; y < image.size.height; ++y) {
+    if (refill) {
+      refill();
+      at = 0;
+    }
     uint8_t* out = bitmap.GetScanline(y);
     for (int x = 0; x < image.size.width; ++x, at += frame.pixelStep) {
       for (int channel = 0; channel < channels; ++channel) {
@@ -105,6 +94,29 @@ void StoreFrame(const Frame& frame, const TDICOMContext& image, TKvBitmap& bitma
   // The samples come red first, and the bitmap keeps blue first.
   TKvProgressRecord silent = progress.Silent();
   if (channels == 3) ReorderChannels(bitmap, "RGB", silent);
+}
+
+// Each byte of a pixel has a segment of its own, a sample's high byte first. The segments are
+// decoded side by side, a row at a time.
+void ReadRunLengthFrame(ConstByteSpan data, const TDICOMContext& image, TKvBitmap& bitmap,
+                        TKvProgressRecord& progress) {
+  Frame row(image, std::ssize(data), kPackBitsExpansion, image.bitsAllocated / 8, 1);
+  ByteReader header(data);
+  header.Skip(4);  // The number of segments.
+  std::vector<PackBitsReader> segments;
+  for (size_t start = 0; start < row.bytes.size(); start += row.area) {
+    const size_t offset = header.U32();
+    Require(offset > 0, "A segment is missing");
+    segments.emplace_back(data.subspan(std::min(offset, data.size())));
+  }
+  row.pixelStep = 1;
+  row.channelStep *= row.area;
+  row.lowByte = row.wide ? row.area : 0;
+  row.highByte = 0;
+  StoreFrame(row, image, bitmap, progress, [&] {
+    for (size_t i = 0; i < segments.size(); ++i)
+      segments[i].Read(ByteSpan(row.bytes).subspan(i * row.area, row.area));
+  });
 }
 
 void ReadBaselineFrame(ConstByteSpan data, const TDICOMContext& image, TKvBitmap& bitmap,
@@ -157,7 +169,7 @@ void ReadImage(ByteReader& reader, const TDICOMContext& image, TKvBitmap& bitmap
     } else if (image.coding == DicomCoding::kLosslessJpeg) {
       StoreFrame(ReadLosslessFrame(data, image), image, bitmap, progress);
     } else {
-      StoreFrame(ReadRunLengthFrame(data, image), image, bitmap, progress);
+      ReadRunLengthFrame(data, image, bitmap, progress);
       stretched = true;
     }
   }
