@@ -54,8 +54,9 @@ extern "C" {
  * A read from an address is bounded. The server must take the connection within 30 seconds, and
  * the whole read, redirections and transfer included, must end within 120 seconds. At most 10
  * redirections are followed, each to an "http://" or "https://" address. A body larger than the
- * largest block the library can hold (2,147,418,112 bytes in the 32-bit build) is refused as soon
- * as it is announced or received. A read that passes a bound fails at once, and keeps nothing. */
+ * largest packed bitmap the library hands out (4,294,967,295 bytes, and 2,147,418,112 in the 32-bit
+ * build, which can hold no larger block) is refused as soon as it is announced or received. A read
+ * that passes a bound fails at once, and keeps nothing. */
 int KOVRA_CALL kovra4Read(const char* fileName, HGLOBAL* dib);
 
 /* Ordinal 6. Writes the image to a file in the format that the extension names. On failure an

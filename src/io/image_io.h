@@ -1,6 +1,7 @@
 // The IO engine, through which every image is read and written.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -13,6 +14,7 @@
 #include "model/params.h"
 #include "model/progress.h"
 #include "platform/memory.h"
+#include "platform/platform_bitmap.h"
 #include "platform/video_file.h"
 
 namespace kovra {
@@ -31,8 +33,8 @@ struct TUrlLimits {
   std::chrono::milliseconds connect = std::chrono::seconds(30);
   std::chrono::milliseconds total = std::chrono::seconds(120);
   int redirections = 10;
-  // That of the largest image that the build can hold.
-  int64_t longestBody = kMaxBlockSize;
+  // That of the largest image that the build can hand out.
+  int64_t longestBody = std::min(kMaxBlockSize, kLargestPackedDib);
 };
 
 using TKvAcquireBitmapEvent =

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <limits>
 #include <memory>
 
 #include "platform/dib_section.h"
@@ -39,6 +41,8 @@ int64_t VclRowLen(int width, TPixelFormat format);
 // A packed bitmap is a header, a colour table, the rows from the bottom up and four spare bytes.
 inline constexpr int kPackedDibHeaderSize = 40;
 inline constexpr int kPackedDibSpareSize = 4;
+// Hosts take the sizes of the block and of its rows from 32-bit fields, which must not wrap.
+inline constexpr int64_t kLargestPackedDib = std::numeric_limits<uint32_t>::max();
 constexpr int PackedDibRowsOffset(int bitCount) {
   return kPackedDibHeaderSize + (bitCount <= 8 ? 4 << bitCount : 0);
 }

@@ -1,6 +1,5 @@
 #include "proc/dib_transfer.h"
 
-#include <limits>
 #include <optional>
 #include <string>
 
@@ -43,8 +42,7 @@ class PackedDib {
 
   int64_t BlockSize() const { return rowsOffset_ + rowLen_ * size_.height + kPackedDibSpareSize; }
 
-  // Hosts take the sizes of the block and of its rows from 32-bit fields, which must not wrap.
-  bool FitsItsHeader() const { return BlockSize() <= std::numeric_limits<uint32_t>::max(); }
+  bool FitsItsHeader() const { return BlockSize() <= kLargestPackedDib; }
 
   ByteSpan Row(const GlobalBlock& block, int y) const {
     return block.Data().subspan(static_cast<size_t>(rowsOffset_ + rowLen_ * (size_.height - 1 - y)),

@@ -79,7 +79,8 @@ class Exchange {
       case INTERNET_STATUS_CONNECTED_TO_SERVER:
       case INTERNET_STATUS_REQUEST_SENT: connected_ = true; break;
       case INTERNET_STATUS_REQUEST_COMPLETE:
-        error_ = static_cast<const INTERNET_ASYNC_RESULT*>(information)->dwError;
+        // Its error field holds the count of bytes where a query for them finished.
+        succeeded_ = static_cast<const INTERNET_ASYNC_RESULT*>(information)->dwResult != 0;
         SetEvent(completed_.get());
         break;
       case INTERNET_STATUS_HANDLE_CLOSING:
@@ -97,7 +98,7 @@ class Exchange {
   bool Wait(HttpClock::time_point deadline) {
     return WaitForSingleObject(completed_.get(), MillisecondsUntil(deadline)) == WAIT_OBJECT_0;
   }
-  bool Succeeded() const { return error_ == ERROR_SUCCESS; }
+  bool Succeeded() const { return succeeded_; }
 
   bool Connected() const { return connected_; }
   bool Closed() { return WaitForSingleObject(closed_.get(), kClosingWaitMs) == WAIT_OBJECT_0; }
@@ -117,7 +118,7 @@ class Exchange {
 
   std::atomic<int> shares_ = 1;
   std::atomic<bool> connected_ = false;
-  DWORD error_ = ERROR_SUCCESS;
+  bool succeeded_ = false;
   Event completed_;
   Event closed_;
 };

@@ -218,7 +218,8 @@ struct Outcome {
 };
 
 // The test gives up on a load that overruns its bound, and stops the server, which ends it.
-Outcome LoadWithin(Server& server, const std::string& path, const TUrlLimits& limits) {
+template <class Host>
+Outcome LoadWithin(Host& server, const std::string& path, const TUrlLimits& limits) {
   TImageIO engine;
   engine.UrlLimits = limits;
   const Clock::time_point start = Clock::now();
@@ -233,6 +234,20 @@ Outcome LoadWithin(Server& server, const std::string& path, const TUrlLimits& li
 
 std::string Header(const std::string& fields) { return Answer("200 OK", fields); }
 
+TEST(WinInet, WaitsForAnAnswerThatComesInPieces) {
+  const std::string bmp = Picture();
+  const std::string whole = Answer("200 OK", Length(bmp.size()), bmp);
+  constexpr size_t kPieces = 6;
+  Server server([&](Connection& client) {
+    // The first piece ends inside the header.
+    for (size_t at = 0; at < whole.size(); at += whole.size() / kPieces + 1) {
+      client.Send(std::string_view(whole).substr(at, whole.size() / kPieces + 1));
+      client.Pause(milliseconds(100));
+    }
+  });
+  EXPECT_TRUE(LoadWithin(server, "/a.bmp", kShortLimits).loaded);
+}
+
 TEST(WinInet, EachBoundEndsTheLoadInTime) {
   const TUrlLimits smallBodies{
       .connect = kShortLimits.connect, .total = kShortLimits.total, .longestBody = 1 << 20};
@@ -243,20 +258,26 @@ TEST(WinInet, EachBoundEndsTheLoadInTime) {
     bool timed = true;  // Else it ends at once.
   } kCases[] = {
       {"never answers", [](Connection& client) { client.Idle(); }},
+      {"drips its header",
+       [](Connection& client) {
+         for (const char c : Header("X-Padding: " + std::string(100, 'x') + "\r\n")) {
+           if (!client.Send(std::string(1, c)) || !client.Pause(milliseconds(100))) return;
+         }
+       }},
       {"drips its body",
        [](Connection& client) {
          client.Send(Header(Length(1000)));
          while (client.Send("x") && client.Pause(milliseconds(100))) {
          }
        }},
-      {"announces 10 GB and idles",
+      {"announces the longest body allowed and idles",
        [](Connection& client) {
-         client.Send(Header(Length(10'000'000'000)));
+         client.Send(Header(Length(TUrlLimits{}.longestBody)));
          client.Idle();
        }},
-      {"announces more than a block can hold",
+      {"announces more than a packed bitmap can hold",
        [](Connection& client) {
-         client.Send(Header(Length(kMaxBlockSize + 1)));
+         client.Send(Header(Length(kLargestPackedDib + 1)));
          client.Idle();
        },
        kShortLimits, false},
@@ -273,10 +294,80 @@ TEST(WinInet, EachBoundEndsTheLoadInTime) {
     Server server(c.serve);
     const Outcome outcome = LoadWithin(server, "/a.bmp", c.limits);
     EXPECT_FALSE(outcome.loaded) << c.what;
+    // A timed case that ends early ended for some other reason.
+    EXPECT_GE(outcome.took, c.timed ? c.limits.total : milliseconds(0)) << c.what;
     EXPECT_LT(outcome.took, (c.timed ? c.limits.total : milliseconds(0)) + kSlack) << c.what;
     // What the system buffers on its way, and no more.
     EXPECT_LT(server.SentBytes(), 2 * c.limits.longestBody + (16 << 20)) << c.what;
   }
+}
+
+// A listener whose queue of connections is full and never taken from, so that a further connection
+// waits in vain.
+class FullListener {
+ public:
+  FullListener() {
+    WSADATA version;
+    WSAStartup(MAKEWORD(2, 2), &version);
+    sockaddr_in address{.sin_family = AF_INET};
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int size = sizeof address;
+    listener_ = socket(AF_INET, SOCK_STREAM, 0);
+    bind(listener_, reinterpret_cast<sockaddr*>(&address), size);
+    listen(listener_, 0);
+    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
+    name_ = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    for (int i = 0; i < kMostCallers && !full_; ++i) full_ = Waits(address);
+  }
+  ~FullListener() {
+    Stop();
+    WSACleanup();
+  }
+
+  const std::string& Name() const { return name_; }
+  bool Full() const { return full_; }
+
+  // Ends every connection that waits.
+  void Stop() {
+    for (const SOCKET caller : callers_) closesocket(caller);
+    callers_.clear();
+    if (listener_ != INVALID_SOCKET) closesocket(std::exchange(listener_, INVALID_SOCKET));
+  }
+
+ private:
+  static constexpr int kMostCallers = 16;
+  static constexpr long kConnectWaitUs = 300'000;
+
+  // Whether a connection neither completes nor fails for a while.
+  bool Waits(const sockaddr_in& address) {
+    const SOCKET caller = callers_.emplace_back(socket(AF_INET, SOCK_STREAM, 0));
+    u_long nonBlocking = 1;
+    ioctlsocket(caller, FIONBIO, &nonBlocking);
+    connect(caller, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    fd_set connected;
+    fd_set failed;
+    FD_ZERO(&connected);
+    FD_SET(caller, &connected);
+    failed = connected;
+    timeval wait{.tv_usec = kConnectWaitUs};
+    return select(0, nullptr, &connected, &failed, &wait) == 0;
+  }
+
+  SOCKET listener_;
+  std::string name_;
+  std::vector<SOCKET> callers_;
+  bool full_ = false;
+};
+
+TEST(WinInet, GivesUpOnAServerThatTakesNoConnection) {
+  FullListener listener;
+  ASSERT_TRUE(listener.Full());
+  // A whole load longer than the test would wait, so that only the connection's limit can end it.
+  const TUrlLimits limits{.connect = kShortLimits.connect, .total = std::chrono::seconds(10)};
+  const Outcome outcome = LoadWithin(listener, "/a.bmp", limits);
+  EXPECT_FALSE(outcome.loaded);
+  EXPECT_GE(outcome.took, limits.connect);
+  EXPECT_LT(outcome.took, limits.connect + kSlack);
 }
 
 TEST(WinInet, FollowsAFewRedirectionsToTheWeb) {
