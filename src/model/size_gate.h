@@ -6,6 +6,10 @@
 
 namespace kovra {
 
+// The most samples that one byte of a JPEG 2000 code stream can stand for: a blank area costs next
+// to nothing, and a white page at 600 dots per inch takes a few hundred bytes.
+inline constexpr double kJpeg2000Density = 32768;
+
 // The most pixels that one byte of a format can stand for.
 inline constexpr double kUncompressedDensity = 8;
 

@@ -1,7 +1,9 @@
 #include "codecs/lib/jpeg2000/jpeg2000.h"
 
+#include <chrono>
 #include <random>
 
+#include "model/byte_writer.h"
 #include "support/codec.h"
 #include "support/files.h"
 #include "support/paths.h"
@@ -16,6 +18,70 @@ void EncodeFile(TStream& stream, const TKvBitmap& bitmap, TIOParamsVals& params,
   EncodeJ2000(stream, bitmap, params, progress, J2000Codec::kFile);
 }
 
+Bytes Box(std::string_view type, ConstByteSpan payload) {
+  return ByteWriter(ByteOrder::kBig).U32(8 + payload.size()).Text(type).Append(payload).Release();
+}
+
+// Empty tiles: all that the header declares, and next to no data.
+Bytes CodeStream(Size size, int components, Size tile, int depth = 8) {
+  constexpr int kDecompositions = 5;
+  constexpr int kBlockSide = 4;  // Of 64 samples.
+  ByteWriter stream(ByteOrder::kBig);
+  stream.U16(0xFF4F).U16(0xFF51).U16(38 + 3 * components).U16(0);
+  for (const int value : {size.width, size.height, 0, 0, tile.width, tile.height, 0, 0}) {
+    stream.U32(value);
+  }
+  stream.U16(components);
+  for (int i = 0; i < components; ++i) stream.U8(depth - 1).U8(1).U8(1);
+  stream.U16(0xFF52).U16(12).U8(0).U8(0).U16(1).U8(0);
+  stream.U8(kDecompositions).U8(kBlockSide).U8(kBlockSide).U8(0).U8(1);
+  stream.U16(0xFF5C).U16(3 + 3 * kDecompositions + 1).U8(0x40);
+  for (int band = 0; band <= 3 * kDecompositions; ++band) stream.U8(0x40);
+  stream.U16(0xFF90).U16(10).U16(0).U32(0).U8(0).U8(1).U16(0xFF93).Zeros(16).U16(0xFFD9);
+  return stream.Release();
+}
+
+// The code stream of one component, whose samples pick colours of `columns` 16-bit levels.
+Bytes PaletteFile(ConstByteSpan codeStream, Size size, int columns) {
+  constexpr int kEntries = 256;
+  constexpr int kDepth = 16;
+  ByteWriter palette(ByteOrder::kBig);
+  ByteWriter mapping(ByteOrder::kBig);
+  palette.U16(kEntries).U8(columns);
+  for (int column = 0; column < columns; ++column) {
+    palette.U8(kDepth - 1);
+    mapping.U16(0).U8(1).U8(column);
+  }
+  for (int entry = 0; entry < kEntries; ++entry) {
+    for (int column = 0; column < columns; ++column) palette.U16(column == 1 ? 0 : entry * 257);
+  }
+  ByteWriter header(ByteOrder::kBig);
+  header.Append(Box("ihdr", ByteWriter(ByteOrder::kBig)
+                                .U32(size.height)
+                                .U32(size.width)
+                                .U16(1)
+                                .U8(7)
+                                .U8(7)
+                                .U16(0)
+                                .Data()));
+  header.Append(Box("colr", ByteWriter(ByteOrder::kBig).U8(1).U16(0).U32(16).Data()));
+  header.Append(Box("pclr", palette.Data())).Append(Box("cmap", mapping.Data()));
+  return ByteWriter(ByteOrder::kBig)
+      .Text({"\0\0\0\x0CjP  \r\n\x87\n", 12})
+      .Append(Box("ftyp", ByteWriter().Text("jp2 ").U32(0).Text("jp2 ").Data()))
+      .Append(Box("jp2h", header.Data()))
+      .Append(Box("jp2c", codeStream))
+      .Release();
+}
+
+// The colour space that a file's colour box names.
+Bytes WithColorSpace(Bytes file, uint8_t space) {
+  file[AsText(file).find("colr") + 10] = space;
+  return file;
+}
+
+Bytes FirstHalf(const Bytes& file) { return {file.begin(), file.begin() + file.size() / 2}; }
+
 TKvBitmap Noise(Size size, TKvPixelFormat format) {
   TKvBitmap bitmap(size, format);
   std::minstd_rand random;
@@ -27,8 +93,9 @@ TKvBitmap Noise(Size size, TKvPixelFormat format) {
 
 TEST(Jpeg2000, ReadsWhatOpenJpegsProgramWrites) {
   const std::pair<std::string, int> kCases[] = {
-      {"color.jp2", 0},  {"lossy.j2k", 1}, {"tiled.j2k", 0}, {"gray.j2k", 0},  {"deep.jp2", 1},
-      {"offset.j2k", 0}, {"alpha.jp2", 0}, {"ycc.jp2", 2},   {"signed.j2k", 0}};
+      {"color.jp2", 0},  {"lossy.j2k", 1},     {"tiled.j2k", 0}, {"gray.j2k", 0},
+      {"deep.jp2", 1},   {"offset.j2k", 0},    {"alpha.jp2", 0}, {"ycc.jp2", 2},
+      {"signed.j2k", 0}, {"gray-alpha.j2k", 0}};
   for (const auto& [name, tolerance] : kCases) {
     EXPECT_TRUE(ReadsAs(DecodeJ2000, Fixture(name), ParseNetpbm(Fixture(name + ".pam")), tolerance))
         << name;
@@ -45,10 +112,78 @@ TEST(Jpeg2000, RefusesWhatItCannotShow) {
   EXPECT_TRUE(Decoded(DecodeJ2000, huge).aborted);
 
   constexpr uint8_t kCmyk = 12;
-  Bytes inks = Fixture("alpha.jp2");
-  inks[AsText(inks).find("colr") + 10] = kCmyk;
-  EXPECT_TRUE(Decoded(DecodeJ2000, inks).aborted);
+  EXPECT_TRUE(Decoded(DecodeJ2000, WithColorSpace(Fixture("alpha.jp2"), kCmyk)).aborted);
   EXPECT_TRUE(SurvivesTruncation(DecodeJ2000, Fixture("lossy.j2k")));
+}
+
+// Each is refused before the library takes memory for it: a million pixels of 16,384 components
+// took gigabytes.
+TEST(Jpeg2000, RefusesWhatItCannotShowBeforeDecoding) {
+  const Bytes gray = Fixture("gray.j2k");
+  const std::pair<std::string, Bytes> kCases[] = {
+      {"16384 components", CodeStream({1000, 1000}, 16384, {1000, 1000})},
+      {"4000 components", CodeStream({256, 256}, 4000, {256, 256})},
+      {"5 components", CodeStream({64, 64}, 5, {64, 64})},
+      {"38 bits", CodeStream({64, 64}, 1, {64, 64}, 38)},
+      {"62,500 tiles", CodeStream({1000, 1000}, 1, {4, 4})},
+      {"a palette of 5 columns", PaletteFile(gray, {62, 48}, 5)}};
+  for (const auto& [name, file] : kCases) {
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(Decoded(DecodeJ2000, file).aborted) << name;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100)) << name;
+  }
+
+  // The same data with fewer components is sound.
+  for (const int components : {1, 2, 3, 4}) {
+    const Decoded read(DecodeJ2000, CodeStream({64, 64}, components, {64, 64}));
+    EXPECT_FALSE(read.aborted) << components;
+    EXPECT_EQ(read.bitmap.GetSize(), (Size{64, 64}));
+  }
+  EXPECT_FALSE(Decoded(DecodeJ2000, PaletteFile(gray, {62, 48}, 4)).aborted);
+}
+
+// The whole image is decoded also when only the parameters are wanted.
+TEST(Jpeg2000, ReadsTheParametersThatTheWholeReadGives) {
+  constexpr uint8_t kGray = 17;
+  struct Case {
+    std::string name;
+    Bytes file;
+    bool aborted;
+    int bitsPerSample;
+    int samplesPerPixel;
+  };
+  const Case kCases[] = {
+      {"color.jp2", Fixture("color.jp2"), false, 8, 3},
+      {"gray.j2k", Fixture("gray.j2k"), false, 8, 1},
+      {"deep.jp2", Fixture("deep.jp2"), false, 12, 3},
+      {"alpha.jp2", Fixture("alpha.jp2"), false, 8, 3},
+      {"gray-alpha.j2k", Fixture("gray-alpha.j2k"), false, 8, 1},
+      {"ycc.jp2", Fixture("ycc.jp2"), false, 8, 3},
+      {"gray colour box", WithColorSpace(Fixture("color.jp2"), kGray), false, 8, 1},
+      {"palette", PaletteFile(Fixture("gray.j2k"), {62, 48}, 3), false, 16, 3},
+      {"CMYK colour box", WithColorSpace(Fixture("alpha.jp2"), 12), true, 0, 0},
+      {"half a file", FirstHalf(Fixture("color.jp2")), true, 0, 0},
+      {"half a code stream", FirstHalf(Fixture("lossy.j2k")), true, 0, 0}};
+  const TIOParamsVals untouched;
+  for (const Case& expected : kCases) {
+    const Decoded whole(DecodeJ2000, expected.file);
+    const Decoded header(DecodeJ2000, expected.file, {.paramsOnly = true});
+    EXPECT_EQ(whole.aborted, expected.aborted) << expected.name;
+    EXPECT_EQ(whole.params.BitsPerSample,
+              expected.aborted ? untouched.BitsPerSample : expected.bitsPerSample)
+        << expected.name;
+    EXPECT_EQ(whole.params.SamplesPerPixel,
+              expected.aborted ? untouched.SamplesPerPixel : expected.samplesPerPixel)
+        << expected.name;
+
+    const auto described = [](const Decoded& read) {
+      const TIOParamsVals& params = read.params;
+      return std::tuple(read.aborted, params.Width, params.Height, params.BitsPerSample,
+                        params.SamplesPerPixel, params.DpiX, params.DpiY, params.ColorMap.size());
+    };
+    EXPECT_EQ(described(header), described(whole)) << expected.name;
+    EXPECT_TRUE(header.bitmap.IsEmpty()) << expected.name;
+  }
 }
 
 TEST(Jpeg2000, IsLosslessAtRateOneAndAimsAtAnyOther) {

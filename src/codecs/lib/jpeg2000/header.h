@@ -8,15 +8,18 @@ namespace kovra {
 
 struct J2000Header {
   Size size;
-  int components = 0;
-  int precision = 0;  // Of the first component.
+  int components = 0;      // Of the code stream.
+  int paletteColumns = 0;  // Of a file's palette, each of which the library makes a component.
+  int deepest = 0;         // The bits of the deepest component or palette column.
+  int64_t samples = 0;     // What the library holds: every component, each at its own resolution.
   int64_t tiles = 0;
 };
 
 // Of a file or a code stream. The stream's position stays. Raises EBadData.
 J2000Header ReadJ2000Header(TStream& stream);
 
-// Raises EBadData when so few bytes could not hold what the header declares.
-void RequirePlausible(const J2000Header& header, int64_t availableBytes);
+// Raises EBadData for components that no conversion turns into a bitmap, and for more tiles or
+// samples than so few bytes could hold.
+void RequireDecodable(const J2000Header& header, int64_t availableBytes);
 
 }  // namespace kovra

@@ -125,19 +125,17 @@ void DecodeJ2000(TStream& stream, TKvBitmap& bitmap, TIOParamsVals& params,
                  TKvProgressRecord& progress, bool paramsOnly) {
   AbortOnBadData(progress, [&] {
     const J2000Header header = ReadJ2000Header(stream);
-    DescribeImage(params, header.size, header.precision, header.components >= 3 ? 3 : 1);
+    RequireDecodable(header, stream.Remaining());
+    const bool isFile = DetectJP2(stream);
+
+    // Only the whole decode tells whether the data is sound, and what a file's boxes made of it.
+    const OpjImage image = DecodeImage(stream, isFile);
+    const J2000ColorSpaceKind space = ColorSpaceOf(*image, isFile);
+    DescribeImage(params, header.size, static_cast<int>(image->comps[0].prec),
+                  space == kGray ? 1 : 3);
     if (paramsOnly) return;
 
-    RequirePlausible(header, stream.Remaining());
-    const bool isFile = DetectJP2(stream);
-    const OpjImage image = DecodeImage(stream, isFile);
-
-    // A file's palette may have turned one component into three.
-    const J2000ColorSpaceKind space = ColorSpaceOf(*image, isFile);
-    params.BitsPerSample = static_cast<int>(image->comps[0].prec);
-    params.SamplesPerPixel = space == kGray ? 1 : 3;
     bitmap.AllocateFresh(header.size, space == kGray && params.BitsPerSample == 1 ? kv1g : kv24RGB);
-
     RowProgress rows(progress, header.size.height);
     if (space == kGray) return StoreGray(*image, bitmap, rows);
     if (space == kRgb) {
