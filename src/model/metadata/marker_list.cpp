@@ -4,6 +4,7 @@
 #include <numeric>
 
 #include "model/byte_reader.h"
+#include "model/metadata/jpeg_walk.h"
 #include "model/params.h"
 #include "model/quick_sort.h"
 
@@ -17,36 +18,9 @@ constexpr size_t kIccSequenceOffset = 12;
 constexpr size_t kIccChunkCountOffset = 13;
 constexpr size_t kIccDataOffset = 14;
 
-constexpr int kMarkerPrefix = 0xFF;
-constexpr int kFirstFrame = 0xC0;
-constexpr int kHuffmanTables = 0xC4;
-constexpr int kExtension = 0xC8;
-constexpr int kArithmeticTables = 0xCC;
-constexpr int kLastFrame = 0xCF;
-constexpr int kEndOfImage = 0xD9;
-
 bool IsIccChunk(int code, ConstByteSpan payload) {
   return code == kMarkerApp2 && payload.size() >= kIccDataOffset &&
          AsText(payload).starts_with(kIccSignature);
-}
-
-// Three codes among those of the frames mean something else.
-bool IsSegment(int code) {
-  return code == kHuffmanTables || code == kExtension || code == kArithmeticTables ||
-         code > kEndOfImage;
-}
-
-// The code of the next segment with a length, or kEnd at a frame header and at the end.
-int NextSegment(ByteReader& reader) {
-  bool afterPrefix = false;
-  for (int code; (code = reader.NextOrEnd()) != ByteReader::kEnd;) {
-    if (afterPrefix && code != kMarkerPrefix) {
-      if (IsSegment(code)) return code;
-      if (code == kEndOfImage || (code >= kFirstFrame && code <= kLastFrame)) break;
-    }
-    afterPrefix = code == kMarkerPrefix;
-  }
-  return ByteReader::kEnd;
 }
 
 // By sequence number.
@@ -54,12 +28,14 @@ std::map<int, Bytes> CollectIccChunks(TStream& stream) {
   const PositionKeeper keeper(stream);
   ByteReader reader(stream, ByteOrder::kBig);
   std::map<int, Bytes> chunks;
-  for (int code; (code = NextSegment(reader)) != ByteReader::kEnd && reader.Remaining() >= 2;) {
-    const ConstByteSpan payload = reader.TakeUpTo(std::max(reader.U16() - 2, 0));
-    if (!IsIccChunk(code, payload) || payload[kIccSequenceOffset] == 0) continue;
+  WalkJpegMarkers(reader, [&](int code, int64_t length) {
+    if (IsJpegFrameHeader(code)) return false;  // The profile comes before the image.
+    if (code != kMarkerApp2) return true;
+    const ConstByteSpan payload = reader.TakeUpTo(length);
+    if (!IsIccChunk(code, payload) || payload[kIccSequenceOffset] == 0) return true;
     chunks[payload[kIccSequenceOffset]].assign(payload.begin() + kIccDataOffset, payload.end());
-    if (chunks.size() == payload[kIccChunkCountOffset]) break;
-  }
+    return chunks.size() != payload[kIccChunkCountOffset];
+  });
   return chunks;
 }
 

@@ -1,5 +1,7 @@
 #include "codecs/lib/jpeg/jpeg.h"
 
+#include <chrono>
+
 #include "codecs/lib/jpeg/library.h"
 #include "model/byte_writer.h"
 #include "support/codec.h"
@@ -141,13 +143,32 @@ TEST(Jpeg, WithstandsHostileFiles) {
   Bytes huge = Jpeg("progressive");
   Store<uint32_t>(&huge[Find(huge, "\xFF\xC2") + 5], 0xF0F0F0F0);
   EXPECT_TRUE(Decoded(Decode, huge).aborted);
+}
 
+// Each scan is a pass over the whole image, so they are counted first.
+TEST(Jpeg, RefusesTooManyScansAtOnceWhateverTheSize) {
   const Bytes file = Jpeg("progressive");
   const ConstByteSpan body = ConstByteSpan(file).first(file.size() - 2);
-  ByteWriter scans;
-  scans.Append(body);
-  for (int i = 0; i < 1000; ++i) scans.Append(body.subspan(AsText(body).rfind("\xFF\xDA")));
-  EXPECT_TRUE(Decoded(Decode, scans.Data()).aborted);
+  int scansInFile = 0;
+  for (size_t at = 0; (at = AsText(body).find("\xFF\xDA", at)) != std::string_view::npos; ++at) {
+    ++scansInFile;
+  }
+  const auto withScans = [&](int count, Size size) {
+    ByteWriter scans(ByteOrder::kBig);
+    scans.Append(body);
+    const ConstByteSpan last = body.subspan(AsText(body).rfind("\xFF\xDA"));
+    for (int i = scansInFile; i < count; ++i) scans.Append(last);
+    Bytes bytes = scans.Text("\xFF\xD9").Release();
+    Store<uint16_t>(&bytes[Find(bytes, "\xFF\xC2") + 5], size.height, ByteOrder::kBig);
+    Store<uint16_t>(&bytes[Find(bytes, "\xFF\xC2") + 7], size.width, ByteOrder::kBig);
+    return bytes;
+  };
+  EXPECT_FALSE(Decoded(Decode, withScans(256, kPictureSize)).aborted);
+  EXPECT_TRUE(Decoded(Decode, withScans(257, kPictureSize)).aborted);
+
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(Decoded(Decode, withScans(900, {8192, 8192})).aborted);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
 
 TEST(Jpeg, WritesEveryPixelFormatAndStopsWhenItMust) {

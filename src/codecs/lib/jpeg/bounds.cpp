@@ -1,27 +1,8 @@
 #include "codecs/lib/jpeg/jpeg.h"
-#include "model/byte_reader.h"
+#include "codecs/lib/jpeg/library.h"
+#include "model/metadata/jpeg_walk.h"
 
 namespace kovra {
-namespace {
-
-constexpr int kMarkerPrefix = 0xFF;
-constexpr int kFirstSegment = 0xC0;
-constexpr int kFirstRestart = 0xD0;
-constexpr int kEndOfImage = 0xD9;
-
-bool HasLength(int code) {
-  return (code >= kFirstSegment && code < kFirstRestart) || code > kEndOfImage;
-}
-
-// The code of the next marker, after any bytes of fill.
-int NextMarker(ByteReader& reader) {
-  int byte = 0;
-  while (byte != kMarkerPrefix && byte != ByteReader::kEnd) byte = reader.NextOrEnd();
-  while (byte == kMarkerPrefix) byte = reader.NextOrEnd();
-  return byte;
-}
-
-}  // namespace
 
 int64_t FindJpegSOI(TStream& stream) {
   constexpr std::string_view kStart = "\xFF\xD8\xFF";
@@ -34,10 +15,19 @@ int64_t JpegStreamLength(TStream& stream) {
   const PositionKeeper keeper(stream);
   ByteReader reader(stream, ByteOrder::kBig);
   const int64_t start = reader.Position();
-  for (int code = 0; code != kEndOfImage && code != ByteReader::kEnd; code = NextMarker(reader)) {
-    if (HasLength(code) && reader.Remaining() >= 2) reader.SkipUpTo(std::max(reader.U16() - 2, 0));
-  }
+  WalkJpegMarkers(reader, [](int, int64_t) { return true; });
   return reader.Position() - start;
+}
+
+bool HasMoreJpegScansThan(TStream& stream, int most) {
+  const PositionKeeper keeper(stream);
+  ByteReader reader(stream, ByteOrder::kBig);
+  int scans = 0;
+  WalkJpegMarkers(reader, [&](int code, int64_t) {
+    if (code == kJpegStartOfScan) ++scans;
+    return scans <= most;
+  });
+  return scans > most;
 }
 
 }  // namespace kovra

@@ -11,9 +11,6 @@ using namespace std::string_view_literals;
 
 constexpr size_t kBufferSize = 65536;
 
-// Every scan is a pass over the whole image, and needs only a few bytes of the file.
-constexpr int kMaxScans = 256;
-
 void RaiseError(j_common_ptr info) {
   if (info->err->msg_code == JERR_TOO_LITTLE_DATA) return;
   throw EKvJpegException(JpegMessageText(info->err->msg_code));
@@ -27,7 +24,7 @@ void CountWarning(j_common_ptr info, int level) {
 }
 
 void LimitScans(j_common_ptr info) {
-  Require(reinterpret_cast<j_decompress_ptr>(info)->input_scan_number <= kMaxScans,
+  Require(reinterpret_cast<j_decompress_ptr>(info)->input_scan_number <= kMostJpegScans,
           "Too many scans in a JPEG image");
 }
 

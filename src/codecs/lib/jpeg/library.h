@@ -15,6 +15,13 @@
 
 namespace kovra {
 
+// Every scan is a pass over the whole image, and needs only a few bytes of the file.
+inline constexpr int kMostJpegScans = 256;
+
+// Whether the JPEG data from the stream's position, which stays as it is, has more scans than
+// `most`. They are counted without decoding them.
+bool HasMoreJpegScansThan(TStream& stream, int most);
+
 struct EKvJpegException : EBadData {
   using EBadData::EBadData;
 };

@@ -106,7 +106,9 @@ class JpegReader {
       if (progress_.Aborted()) return;
       const int64_t available = stream.Remaining();
       ReadHeader(stream);
-      if (!options_.ParamsOnly) ReadPixels(available, bitmap);
+      if (options_.ParamsOnly) return;
+      RequireFewScans(stream, start);
+      ReadPixels(available, bitmap);
     });
     KeepMarkers();
     if (!options_.ParamsOnly && !progress_.Aborted()) Finish();
@@ -141,6 +143,14 @@ class JpegReader {
     info.scale_num = 1;
     info.scale_denom = static_cast<unsigned>(params_.JpegScaleUsed);
     info.dct_method = LibraryDctMethod(params_.JpegDctMethod);
+  }
+
+  // The library would decode every scan before it met one too many.
+  void RequireFewScans(TStream& stream, int64_t start) {
+    if (!jpeg_has_multiple_scans(&jpeg_.Info())) return;
+    const PositionKeeper keeper(stream);
+    stream.SetPosition(start);
+    Require(!HasMoreJpegScansThan(stream, kMostJpegScans), "Too many scans in a JPEG image");
   }
 
   int RowsWanted(int height) const { return options_.MaxRows < 0 ? height : options_.MaxRows; }
