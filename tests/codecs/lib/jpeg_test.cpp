@@ -167,7 +167,7 @@ TEST(Jpeg, RefusesTooManyScansAtOnceWhateverTheSize) {
   EXPECT_TRUE(Decoded(Decode, withScans(257, kPictureSize)).aborted);
 
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_TRUE(Decoded(Decode, withScans(900, {8192, 8192})).aborted);
+  EXPECT_TRUE(Decoded(Decode, withScans(3000, {8192, 8192})).aborted);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
 
