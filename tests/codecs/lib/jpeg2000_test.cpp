@@ -22,10 +22,21 @@ Bytes Box(std::string_view type, ConstByteSpan payload) {
   return ByteWriter(ByteOrder::kBig).U32(8 + payload.size()).Text(type).Append(payload).Release();
 }
 
-// Empty tiles: all that the header declares, and next to no data.
-Bytes CodeStream(Size size, int components, Size tile, int depth = 8) {
-  constexpr int kDecompositions = 5;
+// Five levels and blocks of 64 x 64, which precincts of 2 to the power `precinctLog` may cut finer.
+Bytes CodingStyle(std::optional<int> precinctLog = {}) {
+  constexpr int kLevels = 5;
   constexpr int kBlockSide = 4;  // Of 64 samples.
+  ByteWriter segment(ByteOrder::kBig);
+  segment.U16(0xFF52).U16(12 + (precinctLog ? kLevels + 1 : 0)).U8(precinctLog ? 1 : 0);
+  segment.U8(0).U16(1).U8(0).U8(kLevels).U8(kBlockSide).U8(kBlockSide).U8(0).U8(1);
+  for (int level = 0; precinctLog && level <= kLevels; ++level) segment.U8(*precinctLog * 0x11);
+  return segment.Release();
+}
+
+// Empty tiles: all that the header declares, and next to no data.
+Bytes CodeStream(Size size, int components, Size tile, int depth = 8,
+                 const Bytes& coding = CodingStyle(), const Bytes& tileCoding = {}) {
+  constexpr int kBands = 16;
   ByteWriter stream(ByteOrder::kBig);
   stream.U16(0xFF4F).U16(0xFF51).U16(38 + 3 * components).U16(0);
   for (const int value : {size.width, size.height, 0, 0, tile.width, tile.height, 0, 0}) {
@@ -33,11 +44,10 @@ Bytes CodeStream(Size size, int components, Size tile, int depth = 8) {
   }
   stream.U16(components);
   for (int i = 0; i < components; ++i) stream.U8(depth - 1).U8(1).U8(1);
-  stream.U16(0xFF52).U16(12).U8(0).U8(0).U16(1).U8(0);
-  stream.U8(kDecompositions).U8(kBlockSide).U8(kBlockSide).U8(0).U8(1);
-  stream.U16(0xFF5C).U16(3 + 3 * kDecompositions + 1).U8(0x40);
-  for (int band = 0; band <= 3 * kDecompositions; ++band) stream.U8(0x40);
-  stream.U16(0xFF90).U16(10).U16(0).U32(0).U8(0).U8(1).U16(0xFF93).Zeros(16).U16(0xFFD9);
+  stream.Append(coding).U16(0xFF5C).U16(3 + kBands);
+  for (int band = 0; band <= kBands; ++band) stream.U8(0x40);
+  stream.U16(0xFF90).U16(10).U16(0).U32(0).U8(0).U8(1).Append(tileCoding);
+  stream.U16(0xFF93).Zeros(16).U16(0xFFD9);
   return stream.Release();
 }
 
@@ -117,7 +127,7 @@ TEST(Jpeg2000, RefusesWhatItCannotShow) {
 }
 
 // Each is refused before the library takes memory for it: a million pixels of 16,384 components
-// took gigabytes.
+// took gigabytes, and so did a code block for every sample.
 TEST(Jpeg2000, RefusesWhatItCannotShowBeforeDecoding) {
   const Bytes gray = Fixture("gray.j2k");
   const std::pair<std::string, Bytes> kCases[] = {
@@ -126,6 +136,10 @@ TEST(Jpeg2000, RefusesWhatItCannotShowBeforeDecoding) {
       {"5 components", CodeStream({64, 64}, 5, {64, 64})},
       {"38 bits", CodeStream({64, 64}, 1, {64, 64}, 38)},
       {"62,500 tiles", CodeStream({1000, 1000}, 1, {4, 4})},
+      {"blocks of a sample", CodeStream({1000, 1000}, 1, {1000, 1000}, 8, CodingStyle(1))},
+      {"blocks of a sample in a tile",
+       CodeStream({1000, 1000}, 1, {1000, 1000}, 8, CodingStyle(), CodingStyle(1))},
+      {"a column of blocks", CodeStream({1, 16'000'000}, 1, {1, 16'000'000})},
       {"a palette of 5 columns", PaletteFile(gray, {62, 48}, 5)}};
   for (const auto& [name, file] : kCases) {
     const auto start = std::chrono::steady_clock::now();
@@ -140,6 +154,9 @@ TEST(Jpeg2000, RefusesWhatItCannotShowBeforeDecoding) {
     EXPECT_EQ(read.bitmap.GetSize(), (Size{64, 64}));
   }
   EXPECT_FALSE(Decoded(DecodeJ2000, PaletteFile(gray, {62, 48}, 4)).aborted);
+  const Decoded page(DecodeJ2000, Fixture("page.j2k"));
+  EXPECT_EQ(page.bitmap.GetSize(), (Size{4960, 7016}));
+  EXPECT_EQ(page.bitmap.GetPixelFormat(), kv1g);
 }
 
 // The whole image is decoded also when only the parameters are wanted.

@@ -1,5 +1,8 @@
 #include "codecs/lib/jpeg2000/header.h"
 
+#include <cmath>
+#include <limits>
+
 #include "codecs/lib/jpeg2000/jpeg2000.h"
 #include "model/size_gate.h"
 
@@ -11,6 +14,11 @@ constexpr std::string_view kHeaderBox = "jp2h";
 constexpr std::string_view kPaletteBox = "pclr";
 constexpr std::string_view kCodeStreamBox = "jp2c";
 constexpr std::string_view kStartAndSizeMarkers = "\xFF\x4F\xFF\x51";
+constexpr int kCodingStyle = 0xFF52;
+constexpr int kComponentCodingStyle = 0xFF53;
+constexpr int kStartOfTilePart = 0xFF90;
+constexpr int kStartOfData = 0xFF93;
+constexpr int kEndOfCodeStream = 0xFFD9;
 
 // The conversions show one component or three. One more, such as an alpha, is decoded and left.
 constexpr int kMostComponents = 4;
@@ -20,6 +28,18 @@ constexpr int kDeepest = 32;
 
 // A tile takes a tile-part header of 14 bytes at least, and the library 10 KB for each.
 constexpr int64_t kLeastTileBytes = 14;
+
+// The library keeps about 600 bytes for a code block and its precinct, as much as for 150 samples.
+constexpr double kSamplesPerBlock = 150;
+
+constexpr int kMostLevels = 32;
+constexpr int kWidestBlockLog = 15;
+
+// Of a component, in samples.
+struct Extent {
+  int64_t width = 0;
+  int64_t height = 0;
+};
 
 int DepthOf(uint8_t field) { return (field & 0x7F) + 1; }
 
@@ -76,7 +96,7 @@ int64_t SamplesAlong(int64_t start, int64_t end, int step) {
   return CeilDiv(end, step) - CeilDiv(start, step);
 }
 
-void ReadSizeSegment(ByteReader& reader, J2000Header& header) {
+void ReadSizeSegment(ByteReader& reader, J2000Header& header, std::vector<Extent>& extents) {
   Require(reader.Match(kStartAndSizeMarkers), "Not a JPEG 2000 image");
   reader.Skip(4);  // The segment's length and the capabilities.
 
@@ -94,8 +114,87 @@ void ReadSizeSegment(ByteReader& reader, J2000Header& header) {
     header.deepest = std::max(header.deepest, DepthOf(reader.U8()));
     const int stepAcross = reader.U8();
     const int stepDown = reader.U8();
-    header.samples += SamplesAlong(left, right, stepAcross) * SamplesAlong(top, bottom, stepDown);
+    extents.push_back({SamplesAlong(left, right, stepAcross), SamplesAlong(top, bottom, stepDown)});
+    header.samples += static_cast<double>(extents.back().width) * extents.back().height;
   }
+}
+
+// The finest split into code blocks that any coding style of the stream asks for.
+struct Partition {
+  int levels = 0;
+  int blockWidthLog = kWidestBlockLog;
+  int blockHeightLog = kWidestBlockLog;
+};
+
+// Precincts may make the code blocks smaller: those of the finer resolutions take half of one.
+void ReadCodingStyle(ByteReader& reader, bool hasPrecincts, Partition& partition) {
+  const int levels = std::min<int>(reader.U8(), kMostLevels);
+  const int widthLog = (reader.U8() & 0x0F) + 2;
+  const int heightLog = (reader.U8() & 0x0F) + 2;
+  reader.Skip(2);  // The coding and the transform.
+  partition.levels = std::max(partition.levels, levels);
+  for (int level = 0; level <= levels; ++level) {
+    const int precinct = hasPrecincts ? reader.U8() : 0xFF;
+    const int half = level > 0 ? 1 : 0;
+    partition.blockWidthLog =
+        std::min({partition.blockWidthLog, widthLog, std::max((precinct & 0x0F) - half, 0)});
+    partition.blockHeightLog =
+        std::min({partition.blockHeightLog, heightLog, std::max((precinct >> 4) - half, 0)});
+  }
+}
+
+void ReadSegment(ByteReader& reader, int marker, int components, Partition& partition) {
+  if (marker == kCodingStyle) {
+    const bool hasPrecincts = (reader.U8() & 1) != 0;
+    reader.Skip(4);  // The order, the layers and the transform of the components.
+    ReadCodingStyle(reader, hasPrecincts, partition);
+  } else if (marker == kComponentCodingStyle) {
+    reader.Skip(components > 0xFF ? 2 : 1);
+    ReadCodingStyle(reader, (reader.U8() & 1) != 0, partition);
+  }
+}
+
+// Of the main header and of every tile-part header, each tile-part giving where the next begins.
+// The walk ends quietly where the data does not go on as it should; the library judges that.
+Partition ReadPartition(ByteReader& reader, int components) {
+  Partition partition;
+  int64_t nextTilePart = 0;
+  while (reader.Remaining() >= 4) {
+    const int64_t start = reader.Position();
+    const int marker = reader.U16();
+    if (marker == kEndOfCodeStream) break;
+    if (marker == kStartOfData) {
+      if (nextTilePart <= start || nextTilePart > reader.Size()) break;
+      reader.SeekTo(nextTilePart);
+      continue;
+    }
+    const int64_t end = start + 2 + reader.U16();
+    if (end > reader.Size() || end < reader.Position()) break;
+    if (marker == kStartOfTilePart) {
+      reader.Skip(2);  // The tile's number.
+      const int64_t length = reader.U32();
+      nextTilePart = length > 0 ? start + length : 0;
+    } else {
+      ReadSegment(reader, marker, components, partition);
+    }
+    reader.SeekTo(end);
+  }
+  return partition;
+}
+
+// Bands at every level, and one block more across and down where a band straddles their grid.
+double BlocksOf(Extent extent, const Partition& partition) {
+  double blocks = 0;
+  for (int level = 0; level <= partition.levels; ++level) {
+    const int halvings = partition.levels - level + (level > 0 ? 1 : 0);
+    const int64_t across = CeilDiv(extent.width, int64_t{1} << halvings);
+    const int64_t down = CeilDiv(extent.height, int64_t{1} << halvings);
+    const double perBand =
+        static_cast<double>(CeilDiv(across, int64_t{1} << partition.blockWidthLog) + 1) *
+        static_cast<double>(CeilDiv(down, int64_t{1} << partition.blockHeightLog) + 1);
+    blocks += (level > 0 ? 3 : 1) * perBand;
+  }
+  return blocks;
 }
 
 }  // namespace
@@ -109,8 +208,15 @@ J2000Header ReadJ2000Header(TStream& stream) {
   ByteReader reader(stream, ByteOrder::kBig);
   J2000Header header;
   if (reader.Match(kSignatureBox)) ReadBoxes(reader, header);
-  ReadSizeSegment(reader, header);
-  header.samples += header.paletteColumns * header.size.Area();
+  std::vector<Extent> extents;
+  ReadSizeSegment(reader, header, extents);
+  header.samples += header.paletteColumns * static_cast<double>(header.size.Area());
+
+  const Partition partition = ReadPartition(reader, header.components);
+  for (const Extent& extent : extents) header.blocks += BlocksOf(extent, partition);
+  // Each tile cuts a block of every band in two.
+  header.blocks +=
+      static_cast<double>(header.tiles) * header.components * (3 * partition.levels + 1);
   return header;
 }
 
@@ -120,9 +226,13 @@ void RequireDecodable(const J2000Header& header, int64_t availableBytes) {
           "Too many components to show");
   Require(header.deepest <= kDeepest, "Components too deep to show");
   Require(header.tiles * kLeastTileBytes <= availableBytes, "More tiles than the data can hold");
-  const double samplesPerPixel =
-      static_cast<double>(header.samples) / static_cast<double>(header.size.Area());
-  RequirePlausibleSize(availableBytes, header.size, kJpeg2000Density / samplesPerPixel);
+
+  // What the library holds, as samples of the image's width.
+  const double rows = std::ceil((header.samples + header.blocks * kSamplesPerBlock) /
+                                static_cast<double>(header.size.width));
+  Require(rows <= std::numeric_limits<int>::max(), "Impossible image size");
+  RequirePlausibleSize(availableBytes, {header.size.width, static_cast<int>(rows)},
+                       kJpeg2000Density);
 }
 
 }  // namespace kovra

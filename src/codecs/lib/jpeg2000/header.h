@@ -11,15 +11,16 @@ struct J2000Header {
   int components = 0;      // Of the code stream.
   int paletteColumns = 0;  // Of a file's palette, each of which the library makes a component.
   int deepest = 0;         // The bits of the deepest component or palette column.
-  int64_t samples = 0;     // What the library holds: every component, each at its own resolution.
+  int64_t samples = 0;     // Of every component, each at its own resolution.
+  int64_t blocks = 0;  // The code blocks of all components, as the finest coding style cuts them.
   int64_t tiles = 0;
 };
 
 // Of a file or a code stream. The stream's position stays. Raises EBadData.
 J2000Header ReadJ2000Header(TStream& stream);
 
-// Raises EBadData for components that no conversion turns into a bitmap, and for more tiles or
-// samples than so few bytes could hold.
+// Raises EBadData for components that no conversion turns into a bitmap, and for more tiles, or
+// samples and code blocks, than so few bytes could hold.
 void RequireDecodable(const J2000Header& header, int64_t availableBytes);
 
 }  // namespace kovra
