@@ -3,6 +3,8 @@
 #include <chrono>
 
 #include "codecs/lib/jpeg/library.h"
+#include "codecs/lib/jpeg/markers.h"
+#include "model/byte_reader.h"
 #include "model/byte_writer.h"
 #include "support/codec.h"
 #include "support/files.h"
@@ -99,6 +101,20 @@ TEST(Jpeg, ReadsMetadataAndActsOnItWhenAsked) {
   params.SetThumbnailRequested(true);
   DecodeJpeg(stream, bitmap, params, progress);
   EXPECT_TRUE(SameColors(bitmap, Pixels("plain")));
+}
+
+// The resource holds the resolution in 16.16 fixed point.
+TEST(Jpeg, PutsTheResolutionIntoTheSavedPhotoshopResource) {
+  Decoded tagged(Decode, Jpeg("tagged"));
+  tagged.params.SetDpi(100'000, 150);
+  StoreJpegMetadata(tagged.params);
+  const TKvMarkerList& markers = tagged.params.JpegMarkers;
+  const ConstByteSpan resources = markers.GetMarkerData(markers.IndexOf(kMarkerApp13));
+  ByteReader reader(resources, ByteOrder::kBig);
+  reader.Skip(static_cast<int64_t>(Find(resources, "8BIM\x03\xED")) + 12);  // An empty name.
+  EXPECT_EQ(reader.U32(), 0xFFFF0000);
+  reader.Skip(4);
+  EXPECT_EQ(reader.U32(), 150u << 16);
 }
 
 TEST(Jpeg, TakesSeparateTablesARowLimitAndSamplesAsCoded) {

@@ -96,10 +96,11 @@ void UpdateAPP13Resolution(TIOParamsVals& params) {
   if (index < 0) return;
 
   constexpr int64_t kFixedPointOne = 65536;
+  constexpr int64_t kMostDpi = 0xFFFF;  // The integer half of the fixed-point field.
   constexpr int kInches = 1;
   ByteWriter resource(ByteOrder::kBig);
   for (const int dpi : {params.DpiX, params.DpiY}) {
-    resource.U32(dpi * kFixedPointOne).U16(kInches).U16(kInches);
+    resource.U32(std::clamp<int64_t>(dpi, 0, kMostDpi) * kFixedPointOne).U16(kInches).U16(kInches);
   }
 
   const ConstByteSpan old = params.JpegMarkers.GetMarkerData(index);
