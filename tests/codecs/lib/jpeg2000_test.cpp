@@ -34,7 +34,7 @@ Bytes CodingStyle(std::optional<int> precinctLog = {}) {
 }
 
 // Empty tiles: all that the header declares, and next to no data.
-Bytes CodeStream(Size size, int components, Size tile, int depth = 8,
+Bytes CodeStream(Size size, int components, Size tile, int depth = 8, int step = 1,
                  const Bytes& coding = CodingStyle(), const Bytes& tileCoding = {}) {
   constexpr int kBands = 16;
   ByteWriter stream(ByteOrder::kBig);
@@ -43,7 +43,7 @@ Bytes CodeStream(Size size, int components, Size tile, int depth = 8,
     stream.U32(value);
   }
   stream.U16(components);
-  for (int i = 0; i < components; ++i) stream.U8(depth - 1).U8(1).U8(1);
+  for (int i = 0; i < components; ++i) stream.U8(depth - 1).U8(step).U8(step);
   stream.Append(coding).U16(0xFF5C).U16(3 + kBands);
   for (int band = 0; band <= kBands; ++band) stream.U8(0x40);
   stream.U16(0xFF90).U16(10).U16(0).U32(0).U8(0).U8(1).Append(tileCoding);
@@ -136,10 +136,11 @@ TEST(Jpeg2000, RefusesWhatItCannotShowBeforeDecoding) {
       {"5 components", CodeStream({64, 64}, 5, {64, 64})},
       {"38 bits", CodeStream({64, 64}, 1, {64, 64}, 38)},
       {"62,500 tiles", CodeStream({1000, 1000}, 1, {4, 4})},
-      {"blocks of a sample", CodeStream({1000, 1000}, 1, {1000, 1000}, 8, CodingStyle(1))},
+      {"blocks of a sample", CodeStream({1000, 1000}, 1, {1000, 1000}, 8, 1, CodingStyle(1))},
       {"blocks of a sample in a tile",
-       CodeStream({1000, 1000}, 1, {1000, 1000}, 8, CodingStyle(), CodingStyle(1))},
+       CodeStream({1000, 1000}, 1, {1000, 1000}, 8, 1, CodingStyle(), CodingStyle(1))},
       {"a column of blocks", CodeStream({1, 16'000'000}, 1, {1, 16'000'000})},
+      {"a sample for 255 x 255 pixels", CodeStream({60'000, 60'000}, 3, {60'000, 60'000}, 8, 255)},
       {"a palette of 5 columns", PaletteFile(gray, {62, 48}, 5)}};
   for (const auto& [name, file] : kCases) {
     const auto start = std::chrono::steady_clock::now();

@@ -233,6 +233,8 @@ void RequireDecodable(const J2000Header& header, int64_t availableBytes) {
   Require(rows <= std::numeric_limits<int>::max(), "Impossible image size");
   RequirePlausibleSize(availableBytes, {header.size.width, static_cast<int>(rows)},
                        kJpeg2000Density);
+  // And the bitmap, which coarse components could make far larger.
+  RequirePlausibleSize(availableBytes, header.size, kJpeg2000Density);
 }
 
 }  // namespace kovra
