@@ -172,6 +172,7 @@ void FaxDecoder::DecodeFaxRow1D() {
       return;
     }
   }
+  cutShort_ |= position < width_ || makeUpPending;
   SetColorAt(position, false);
 }
 
@@ -196,6 +197,7 @@ void FaxDecoder::DecodeFaxRow2D() {
       return;
     }
   }
+  cutShort_ |= position < width_;
   SetColorAt(std::max(position, 0), false);
 }
 
@@ -242,7 +244,8 @@ int FaxDecoder::ReadRun(bool black) {
   constexpr int kEndOfLineValue = -3;
   constexpr int kUnassignedValue = -1;
   int64_t run = 0;
-  while (!bits_.AtEnd()) {
+  bool complete = false;
+  while (!complete && !bits_.AtEnd()) {
     const RunEntry entry = kRunTables[black][bits_.Peek(kRunBits)];
     if (entry.length == 0) [[unlikely]] {
       damaged_ = true;
@@ -251,8 +254,9 @@ int FaxDecoder::ReadRun(bool black) {
     }
     bits_.Drop(entry.length);
     run += entry.run;
-    if (entry.run < kFaxMakeUpStep) break;
+    complete = entry.run < kFaxMakeUpStep;
   }
+  cutShort_ |= !complete;
   return static_cast<int>(std::clamp<int64_t>(run, -1, width_));
 }
 

@@ -47,9 +47,9 @@ class FaxDecoder {
   void DecodeRow(ByteSpan dest);
 
   // Where the next row starts, in bits from the start of the data, and whether the data ended
-  // inside the rows decoded so far, which then may be guessed in part.
+  // before one of the rows decoded so far was complete, which then is guessed in part.
   int64_t Position() const { return bits_.Position(); }
-  bool RanOut() const { return bits_.RanOut(); }
+  bool RanOut() const { return cutShort_ || bits_.RanOut(); }
 
   // The changes of the row decoded last, and the closing ones, to which the next row refers.
   const FaxChanges& Reference() const { return reference_; }
@@ -80,6 +80,7 @@ class FaxDecoder {
   FaxChanges reference_;
   FaxChanges current_;
   bool damaged_ = false;
+  bool cutShort_ = false;
 };
 
 // Encodes one strip or image. A short write raises EWriteError.

@@ -134,5 +134,31 @@ TEST(Fax, TakesOddAndDamagedRows) {
   EXPECT_EQ(DecodeText(kGroup4, "0000001111 1 01 00000001 1 1  1 1 1 1 1 1"), "#.#.#### #.#.####");
 }
 
+TEST(Fax, SaysWhenTheDataEndsInsideARow) {
+  const struct {
+    FaxCoding coding;
+    int width;
+    Bytes strip;
+    bool cutShort[2];  // after each of two rows
+  } cases[] = {
+      // White 4, black 6; then white 1, black 3, and the data ends on a byte inside the row.
+      {kModifiedHuffman, 10, {0xB2, 0x1E}, {false, true}},
+      // Rows of V0 end at their last bit; a horizontal code of white 2 misses its black run.
+      {kGroup4, 8, {0xC0}, {false, false}},
+      {kGroup4, 8, {0x97}, {false, true}},
+      // A make-up code of 64 that waits for its terminating code.
+      {kGroup3, 64, {0xD8}, {true, true}},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(testing::Message() << static_cast<int>(test.coding) << ", " << test.width);
+    FaxDecoder decoder(test.strip, test.width, test.coding);
+    Bytes row(CeilDiv(test.width, 8));
+    for (const bool cutShort : test.cutShort) {
+      decoder.DecodeRow(row);
+      EXPECT_EQ(decoder.RanOut(), cutShort);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kovra
