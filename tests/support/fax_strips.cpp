@@ -4,11 +4,13 @@
 #include "codecs/raster/tiff/tags.h"
 #include "model/arithmetic.h"
 #include "model/byte_writer.h"
+#include "support/fax_codes.h"
 
 namespace kovra {
 namespace {
 
 using enum FaxCoding;
+using namespace fax_codes;
 
 // The columns where the colour changes, from white, without the closing ones.
 using Changes = std::vector<int>;
@@ -20,8 +22,8 @@ constexpr int kSparse = 16;
 
 class Bits {
  public:
-  void Put(FaxCode code) {
-    for (int bit = code.length - 1; bit >= 0; --bit) bits_.push_back((code.bits >> bit & 1) != 0);
+  void Put(std::string_view code) {
+    for (const char bit : code) bits_.push_back(bit == '1');
   }
   void Zeros(size_t count) { bits_.insert(bits_.end(), count, false); }
   size_t Size() const { return bits_.size(); }
@@ -110,15 +112,15 @@ class Generator {
   // Make-up codes of 2560 while more is left, one for the rest's multiple of 64, then the
   // terminating code. A lax encoder may also split a make-up code in two, which decoders add up.
   void PutRun(Bits& bits, int run, bool black) {
-    while (run >= kFaxMakeUpStep) {
-      int part = std::min(run - run % kFaxMakeUpStep, kFaxLongestMakeUp);
-      if (lax_ && part > kFaxMakeUpStep && Chance(0.2)) {
-        part = Uniform(1, part / kFaxMakeUpStep - 1) * kFaxMakeUpStep;
+    while (run >= kMakeUpStep) {
+      int part = std::min(run - run % kMakeUpStep, kLongestMakeUp);
+      if (lax_ && part > kMakeUpStep && Chance(0.2)) {
+        part = Uniform(1, part / kMakeUpStep - 1) * kMakeUpStep;
       }
-      bits.Put(FaxRunCodeTable[black][FaxRunEntry(part)]);
+      bits.Put(MakeUp(part, black));
       run -= part;
     }
-    bits.Put(FaxRunCodeTable[black][run]);
+    bits.Put(Terminating(run, black));
   }
 
   int Uniform(int low, int high) { return std::uniform_int_distribution(low, high)(random_); }
@@ -140,8 +142,8 @@ class Generator {
     if (pick < 70) return Uniform(1, std::min(most, 4));
     if (pick < 90) return Uniform(1, std::min(most, 80));
     if (pick < 97) {
-      const int makeUps = Uniform(1, kFaxLongestMakeUp / kFaxMakeUpStep) * kFaxMakeUpStep;
-      const int run = Uniform(0, 2) * kFaxLongestMakeUp + makeUps + Uniform(-1, 1);
+      const int makeUps = Uniform(1, kLongestMakeUp / kMakeUpStep) * kMakeUpStep;
+      const int run = Uniform(0, 2) * kLongestMakeUp + makeUps + Uniform(-1, 1);
       return std::clamp(run, 1, most);
     }
     return pick < 99 ? Uniform(1, most) : most;
@@ -156,7 +158,7 @@ class Generator {
     };
     for (const int x : above) {
       if (Chance(0.08)) add(x + Uniform(1, 40));
-      if (!Chance(0.05)) add(x + Uniform(-kFaxMaxOffset, kFaxMaxOffset));
+      if (!Chance(0.05)) add(x + Uniform(-kMaxOffset, kMaxOffset));
     }
     return changes;
   }
@@ -170,7 +172,7 @@ class Generator {
     const Above found = FindB1B2(row.above, row.a0, row.black, width_);
     if (found.b2 < a1 && MayPass(row, found)) {
       PutPass(bits, row, found.b2);
-    } else if (std::abs(a1 - found.b1) <= kFaxMaxOffset && a1 <= found.b2 && !Chance(0.05)) {
+    } else if (std::abs(a1 - found.b1) <= kMaxOffset && a1 <= found.b2 && !Chance(0.05)) {
       PutVertical(bits, row, a1);
     } else {
       PutHorizontal(bits, row, a1 - std::max(row.a0, 0), a2 - a1);
@@ -185,7 +187,7 @@ class Generator {
     const auto [b1, b2, afterB2] = found;
     const int firstA1 = FirstA1(row);
     std::vector<int> offsets;
-    for (int offset = -kFaxMaxOffset; offset <= kFaxMaxOffset; ++offset) {
+    for (int offset = -kMaxOffset; offset <= kMaxOffset; ++offset) {
       const int a1 = b1 + offset;
       if (a1 >= firstA1 && a1 <= width_ && (a1 <= b2 || lax_)) offsets.push_back(offset);
     }
@@ -214,7 +216,7 @@ class Generator {
     const int start = std::max(row.a0, 0);
     if (row.black != black) {
       // Only at the start, where a0 is before the row and white.
-      if (b1 <= kFaxMaxOffset) {
+      if (b1 <= kMaxOffset) {
         PutVertical(bits, row, 0);
       } else {
         PutHorizontal(bits, row, 0, width_);
@@ -235,13 +237,13 @@ class Generator {
   }
 
   void PutPass(Bits& bits, Row& row, int b2) {
-    bits.Put(kFaxPass);
+    bits.Put(kPass);
     row.a0 = b2;
     row.afterPass = true;
   }
 
   void PutVertical(Bits& bits, Row& row, int a1) {
-    bits.Put(kFaxVertical[a1 - FindB1B2(row.above, row.a0, row.black, width_).b1 + kFaxMaxOffset]);
+    bits.Put(kVertical[a1 - FindB1B2(row.above, row.a0, row.black, width_).b1 + kMaxOffset]);
     if (a1 < width_) row.changes.push_back(a1);
     row.a0 = a1;
     row.black = !row.black;
@@ -249,7 +251,7 @@ class Generator {
   }
 
   void PutHorizontal(Bits& bits, Row& row, int first, int second) {
-    bits.Put(kFaxHorizontal);
+    bits.Put(kHorizontal);
     PutRun(bits, first, row.black);
     PutRun(bits, second, !row.black);
     const int a1 = std::max(row.a0, 0) + first;
@@ -266,13 +268,13 @@ class Generator {
 
 // Fill is zeros before an end-of-line code, and always allowed; aligned fill ends it on a byte.
 void PutEndOfLine(Generator& generator, Bits& bits, bool aligned) {
-  constexpr size_t kEndOfLineBits = kFaxEndOfLine.length;
+  constexpr size_t kEndOfLineBits = kEndOfLine.size();
   if (aligned) {
     bits.Zeros((8 - (bits.Size() + kEndOfLineBits) % 8) % 8 + 8 * generator.Uniform(0, 1));
   } else if (generator.Chance(0.2)) {
     bits.Zeros(generator.Uniform(1, kMostFill));
   }
-  bits.Put(kFaxEndOfLine);
+  bits.Put(kEndOfLine);
 }
 
 }  // namespace
@@ -332,7 +334,7 @@ GeneratedFax GenerateFax(std::mt19937& random, const FaxStrip& shape, bool lax) 
     if (coding == kGroup3TwoDimensional) {
       oneDimensional = y == 0 || twoDimensionalRows + 1 >= k || generator.Chance(0.1);
       twoDimensionalRows = oneDimensional ? 0 : twoDimensionalRows + 1;
-      bits.Put({oneDimensional ? uint16_t{1} : uint16_t{0}, 1});
+      bits.Put(oneDimensional ? "1" : "0");
     }
     above = oneDimensional ? generator.Row1D(bits) : generator.Row2D(bits, above);
     if (coding == kModifiedHuffman) bits.Zeros((8 - bits.Size() % 8) % 8);
@@ -342,10 +344,10 @@ GeneratedFax GenerateFax(std::mt19937& random, const FaxStrip& shape, bool lax) 
     const bool endOfBlock = coding == kGroup4;
     for (int i = 0; i < (endOfBlock ? kEndOfBlockCodes : kReturnToControlCodes); ++i) {
       if (endOfBlock) {
-        bits.Put(kFaxEndOfLine);
+        bits.Put(kEndOfLine);
       } else {
         PutEndOfLine(generator, bits, shape.alignedEndOfLine);
-        if (coding == kGroup3TwoDimensional) bits.Put({1, 1});
+        if (coding == kGroup3TwoDimensional) bits.Put("1");
       }
     }
   }

@@ -1,5 +1,6 @@
 // Fax strips of random code sequences that the fax standards allow. They are made without the
-// library's encoder: the generator picks every mode and run itself, and knows the rows they code.
+// library's encoder and its code tables: the generator picks every mode and run itself, codes them
+// from the tables of the recommendations, and knows the rows they code.
 #pragma once
 
 #include <random>
