@@ -52,7 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool group3 =
       strip.coding == FaxCoding::kGroup3 || strip.coding == FaxCoding::kGroup3TwoDimensional;
 
-  const LibtiffRows theirs = ReadWithLibtiff(TiffOfFaxStrip(strip));
+  // libtiff looks a little beyond each modified Huffman row, and misreads the last one of the data
+  // without a complaint unless another byte follows.
+  FaxStrip padded = strip;
+  if (strip.coding == FaxCoding::kModifiedHuffman) padded.data.push_back(0);
+  const LibtiffRows theirs = ReadWithLibtiff(TiffOfFaxStrip(padded));
   FaxDecoder ours(strip.data, strip.width, strip.coding, strip.order, strip.alignedEndOfLine);
   Bytes row(theirs.rows.empty() ? 0 : theirs.rows[0].size());
   for (int y = 0; y < theirs.cleanRows; ++y) {
