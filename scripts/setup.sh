@@ -6,12 +6,13 @@ source "$(dirname "$0")/common.sh"
 declare -A packages=(
   [dll]="cmake ninja-build ccache dpkg-dev nasm googletest
     g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix"
-  # libtiff-dev and the last two lines are the independent decoders and encoders that the tests
+  # libtiff-dev and the last three lines are the independent decoders and encoders that the tests
   # compare with.
   [linux]="cmake ninja-build ccache dpkg-dev g++ clang libclang-rt-14-dev llvm-14 libtiff-dev
     libgtest-dev libgmock-dev libjpeg62-turbo-dev libpng-dev libopenjp2-7-dev zlib1g-dev
     libtiff-tools netpbm imagemagick libjpeg-turbo-progs libopenjp2-tools gifsicle
-    icoutils dcmtk libimage-exiftool-perl ghostscript qpdf icc-profiles-free python3-pil"
+    icoutils dcmtk libimage-exiftool-perl ghostscript qpdf icc-profiles-free python3-pil
+    mgetty-fax efax"
   [wine]="wine wine64 wine32:i386 libgcc-s1:i386 qemu-user xvfb xauth xdotool icc-profiles-free fonts-liberation"
   [lint]="git clang-format clang-tidy shellcheck"
   [bench]="pkg-config python3-pil libvips-dev"

@@ -18,6 +18,8 @@ using Changes = std::vector<int>;
 constexpr int kReturnToControlCodes = 6;
 constexpr int kEndOfBlockCodes = 2;
 constexpr int kMostFill = 20;
+constexpr int kLeastLongFill = 4000;
+constexpr int kMostLongFill = 40000;
 constexpr int kSparse = 16;
 
 class Bits {
@@ -267,10 +269,16 @@ class Generator {
 };
 
 // Fill is zeros before an end-of-line code, and always allowed; aligned fill ends it on a byte.
+// Now and then there are thousands of them, far more than the row's codes.
 void PutEndOfLine(Generator& generator, Bits& bits, bool aligned) {
   constexpr size_t kEndOfLineBits = kEndOfLine.size();
+  const bool longFill = generator.Chance(0.01);
   if (aligned) {
-    bits.Zeros((8 - (bits.Size() + kEndOfLineBits) % 8) % 8 + 8 * generator.Uniform(0, 1));
+    const int bytes = longFill ? generator.Uniform(kLeastLongFill / 8, kMostLongFill / 8)
+                               : generator.Uniform(0, 1);
+    bits.Zeros((8 - (bits.Size() + kEndOfLineBits) % 8) % 8 + 8 * bytes);
+  } else if (longFill) {
+    bits.Zeros(generator.Uniform(kLeastLongFill, kMostLongFill));
   } else if (generator.Chance(0.2)) {
     bits.Zeros(generator.Uniform(1, kMostFill));
   }

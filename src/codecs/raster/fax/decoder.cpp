@@ -154,7 +154,8 @@ void FaxDecoder::DecodeFaxRow1D() {
   const int64_t rowStart = bits_.Position();
   int position = 0;
   bool makeUpPending = false;
-  while ((position < width_ || makeUpPending) && !bits_.AtEnd()) {
+  bool endedEarly = false;
+  while (!endedEarly && (position < width_ || makeUpPending) && !bits_.AtEnd()) {
     const RunEntry entry = kRunTables[Black()][bits_.Peek(kRunBits)];
     if (entry.length != 0) [[likely]] {
       bits_.Drop(entry.length);
@@ -163,17 +164,34 @@ void FaxDecoder::DecodeFaxRow1D() {
       if (!makeUpPending) ChangeAt(position);
       continue;
     }
-    // An end-of-line code inside the row ends it in the present colour, and leads the next row.
+    // An end-of-line code inside the row ends it, and leads the next row.
     const int64_t codeStart = bits_.Position();
     const bool endOfLine = SkipZerosAndOne(bits_) >= kEndOfLineZeros;
     damaged_ |= !endOfLine || codeStart != rowStart;
-    if (endOfLine && codeStart != rowStart && !bits_.RanOut()) {
-      bits_.SeekTo(codeStart);
-      return;
-    }
+    endedEarly = endOfLine && codeStart != rowStart && !bits_.RanOut();
+    if (endedEarly) bits_.SeekTo(codeStart);
   }
-  cutShort_ |= position < width_ || makeUpPending;
+  const bool complete = position >= width_ && !makeUpPending;
+  cutShort_ |= !endedEarly && !complete;
+  // The run that reached the width leaves its colour, which the next run would have changed.
+  if (complete && coding_ != FaxCoding::kModifiedHuffman) SkipEmptyRunsBeforeEndOfLine(!Black());
+  // The rest of a row that ends early is white, as other decoders have it, whatever run was due.
   SetColorAt(position, false);
+}
+
+// Some encoders close a row that ends in black with an empty white run before the end-of-line
+// code. Empty runs that no end-of-line code follows begin the next row.
+void FaxDecoder::SkipEmptyRunsBeforeEndOfLine(bool black) {
+  const int64_t rowEnd = bits_.Position();
+  for (;; black = !black) {
+    const RunEntry entry = kRunTables[black][bits_.Peek(kRunBits)];
+    if (entry.length == 0 || entry.run != 0) break;
+    bits_.Drop(entry.length);
+  }
+  const int64_t afterRuns = bits_.Position();
+  if (afterRuns == rowEnd) return;
+  const bool endOfLine = SkipZerosAndOne(bits_) >= kEndOfLineZeros && !bits_.RanOut();
+  bits_.SeekTo(endOfLine ? afterRuns : rowEnd);
 }
 
 void FaxDecoder::DecodeFaxRow2D() {
@@ -216,6 +234,7 @@ bool FaxDecoder::EndsAtOddCode(int& position, int64_t rowStart) {
     SkipZerosAndOne(bits_);
   }
   if (bits_.RanOut()) return false;
+  // The rest of the row keeps the present colour, as other decoders have it.
   if (codeStart != rowStart) {
     bits_.SeekTo(codeStart);
     return true;

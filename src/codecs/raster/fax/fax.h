@@ -61,6 +61,7 @@ class FaxDecoder {
  private:
   void DecodeFaxRowMH();
   void DecodeFaxRow1D();
+  void SkipEmptyRunsBeforeEndOfLine(bool black);
   void DecodeFaxRow2D();
   bool EndsAtOddCode(int& position, int64_t rowStart);
   int DecodeHorizontal(int position);

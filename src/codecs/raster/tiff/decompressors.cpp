@@ -42,21 +42,27 @@ class PlainRows final : public RowSource {
   Bytes turned_;
 };
 
+// Fill before an end-of-line code may be of any length, so a fax segment whose length the file
+// gives keeps all of its bytes. What lies beyond the bound of the other codings counts as work.
 class FaxRows final : public RowSource {
  public:
-  FaxRows(ConstByteSpan data, const TTIFFVars& vars, int width, size_t rowBytes)
+  FaxRows(ConstByteSpan data, const TTIFFVars& vars, int width, size_t rowBytes, int64_t bound)
       : decoder_(data, width, FaxCodingOf(vars.CompressionKind), vars.BitOrder,
                  (vars.T4Options & kT4FillBits) != 0),
-        row_(rowBytes) {}
+        row_(rowBytes),
+        beyondBound_(std::max<int64_t>(std::ssize(data) - bound, 0)) {}
 
   ConstByteSpan NextRow() override {
     decoder_.DecodeRow(row_);
     return row_;
   }
 
+  int64_t UnboundedWork() const override { return beyondBound_; }
+
  private:
   FaxDecoder decoder_;
   Bytes row_;
+  int64_t beyondBound_;
 };
 
 // For the compressions that work on whole bytes.
@@ -126,7 +132,7 @@ Segment LocateSegment(const TTIFFVars& vars, size_t index, Size size, int64_t st
       offsets[index] != 0 ? std::min(vars.Base + offsets[index], streamSize) : streamSize;
   const int64_t stated = index < byteCounts.size() ? byteCounts[index] : 0;
   const int64_t rest = streamSize - position;
-  return {index, size, position, stated != 0 ? std::min(stated, rest) : rest};
+  return {index, size, position, stated != 0 ? std::min(stated, rest) : rest, stated != 0};
 }
 
 Density DensityOf(const TTIFFVars& vars) {
@@ -136,8 +142,11 @@ Density DensityOf(const TTIFFVars& vars) {
     case CompressionCode::kNone: return Density::Plain(bits);
     case CompressionCode::kHuffman:
     case CompressionCode::kGroup3:
-    case CompressionCode::kGroup4:
-      return Density::Most(plain * std::min(vars.Width, kMaxPlausibleFaxWidth));
+    case CompressionCode::kGroup4: {
+      // Each row of a tile is coded by itself, as wide as the tile.
+      const int codedWidth = vars.IsTiled() ? vars.TileWidth : vars.Width;
+      return Density::Most(plain * std::min(codedWidth, kMaxPlausibleFaxWidth));
+    }
     case CompressionCode::kLzw: return Density::Most(plain * kLzwExpansion);
     case CompressionCode::kOldJpeg:
     case CompressionCode::kJpeg: return Density::Most(kJpegDensity);
@@ -162,8 +171,12 @@ std::unique_ptr<RowSource> OpenSegment(ByteReader& reader, const TTIFFVars& vars
     return std::make_unique<PlainRows>(reader, segment.byteCount, rowBytes, vars.BitOrder);
   }
   const size_t length = BufferLength(rowBytes);
-  const ConstByteSpan data =
-      reader.Take(std::min(segment.byteCount, MostCodedBytes(rowBytes, segment.size.height)));
+  const int64_t bound = MostCodedBytes(rowBytes, segment.size.height);
+  if (IsFax(vars.Compression) && segment.stated) {
+    return std::make_unique<FaxRows>(reader.Take(segment.byteCount), vars, segment.size.width,
+                                     length, bound);
+  }
+  const ConstByteSpan data = reader.Take(std::min(segment.byteCount, bound));
   switch (vars.Compression) {
     case CompressionCode::kLzw:
       return std::make_unique<LzwRows>(data, vars.BitOrder, length, LzwDecoderOf(params));
@@ -171,7 +184,7 @@ std::unique_ptr<RowSource> OpenSegment(ByteReader& reader, const TTIFFVars& vars
     case CompressionCode::kZip: return std::make_unique<DeflateRows>(data, vars.BitOrder, length);
     case CompressionCode::kPackBits:
       return std::make_unique<PackBitsRows>(data, vars.BitOrder, length);
-    default: return std::make_unique<FaxRows>(data, vars, segment.size.width, length);
+    default: return std::make_unique<FaxRows>(data, vars, segment.size.width, length, bound);
   }
 }
 

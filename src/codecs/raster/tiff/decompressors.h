@@ -24,6 +24,7 @@ struct Segment {
   Size size;              // The coded width, and the rows that lie inside the image.
   int64_t position = 0;   // In the stream.
   int64_t byteCount = 0;  // As far as the stream goes.
+  bool stated = false;    // Whether the file gives the count, rather than the rest of the stream.
 };
 
 Segment LocateSegment(const TTIFFVars& vars, size_t index, Size size, int64_t streamSize);

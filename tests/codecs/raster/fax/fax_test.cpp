@@ -75,8 +75,9 @@ TEST(Fax, AgreesWithLibtiff) {
   }
 }
 
-// Pages from Ghostscript's TIFF devices and its own fax filter, every coding that TIFF takes.
-TEST(Fax, ReadsGhostscriptPagesAsLibtiffDoes) {
+// Pages from Ghostscript's TIFF devices and its own fax filter, every coding that TIFF takes, and
+// from other coders: mgetty's closes rows with empty runs, and efix cuts wide rows short.
+TEST(Fax, ReadsPagesOfOtherCodersAsLibtiffDoes) {
   const struct {
     const char* name;
     const char* libtiffReading;
@@ -94,6 +95,13 @@ TEST(Fax, ReadsGhostscriptPagesAsLibtiffDoes) {
       {"filter-g3-2d", "g4"},
       {"filter-g3-2d-aligned", "g4"},
       {"filter-huffman", "g4"},
+      {"pbm2g3-8x2", "pbm2g3-8x2"},
+      {"pbm2g3", "pbm2g3"},
+      {"pbm2g3-aligned", "pbm2g3-aligned"},
+      {"pbm2g3-reversed", "pbm2g3-reversed"},
+      {"pbm2g3-aligned-reversed", "pbm2g3-aligned-reversed"},
+      {"pbm2g3-padded", "pbm2g3-padded"},
+      {"efix-wide", "efix-wide"},
   };
   for (const auto& [name, libtiffReading] : cases) {
     SCOPED_TRACE(name);
@@ -102,6 +110,21 @@ TEST(Fax, ReadsGhostscriptPagesAsLibtiffDoes) {
     const TKvBitmap expected =
         ReadNetpbm(FixturePath(std::string("fax/") + libtiffReading + ".pgm"));
     EXPECT_TRUE(SameColors(decoded.bitmap, expected));
+  }
+}
+
+// Tiles wider than the image hold little more data than the image's own columns.
+TEST(Fax, ReadsGroup4TilesOfAnyWidth) {
+  const TKvBitmap page = ReadNetpbm(FixturePath("fax/tiled-g4.pgm")).ConvertedCopy(kv1g);
+  constexpr int kMostWidth = 600;
+  for (int width = 1; width <= kMostWidth; ++width) {
+    SCOPED_TRACE(width);
+    const Decoded decoded(tiff::Read,
+                          FixturePath("fax/tiled-g4/" + std::to_string(width) + ".tif"));
+    ASSERT_FALSE(decoded.aborted);
+    TKvBitmap expected({width, decoded.bitmap.GetHeight()}, kv1g, kvMemory);
+    page.CopyRectTo(expected, 0, 0, 0, 0, width, expected.GetHeight());
+    ASSERT_TRUE(SameColors(decoded.bitmap, expected));
   }
 }
 
@@ -120,8 +143,16 @@ TEST(Fax, TakesOddAndDamagedRows) {
   // Rows that start on a byte, and rows without end-of-line codes.
   EXPECT_EQ(DecodeText(kModifiedHuffman, "0111 0010  00110101 000101 00"), "..###### ########");
   EXPECT_EQ(DecodeText(kGroup3, "10011  0111 0010"), "........ ..######");
-  // An early end-of-line code keeps the colour; the end of the data leaves white.
-  EXPECT_EQ(DecodeText(kGroup3, "0111 000000000001 1000 11"), "..###### ...##...");
+  // An early end-of-line code leaves the rest of a one-dimensional row white, and keeps the
+  // colour in a two-dimensional one, as libtiff has it; the end of the data leaves white.
+  EXPECT_EQ(DecodeText(kGroup3, "0111 000000000001 1000 11"), "........ ...##...");
+  EXPECT_EQ(DecodeText(kGroup4, "001 0111 10 000010 000000000001"), "..###.## ........");
+  // An empty run before an end-of-line code closes its row, after fill too; else it opens the next.
+  EXPECT_EQ(DecodeText(kGroup3, "000000000001 00110101 000101 00110101 000000000001 10011"),
+            "######## ........");
+  EXPECT_EQ(DecodeText(kGroup3, "00110101 000101 00110101 0000110111 0000000000000001 10011"),
+            "######## ........");
+  EXPECT_EQ(DecodeText(kGroup3, "00110101 000101  00110101 11 1110"), "######## ##......");
   EXPECT_EQ(DecodeText(kGroup3, "0111 11 0111"), "..##.... ........");
   EXPECT_EQ(DecodeText(kGroup4, "001 0111 11 1  1"), "..##.... ........");
   // Runs beyond the width, and a change left of the last one.
