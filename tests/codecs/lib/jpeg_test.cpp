@@ -38,8 +38,8 @@ TKvBitmap Pixels(const std::string& name) {
 size_t Find(ConstByteSpan file, std::string_view marker) { return AsText(file).find(marker); }
 
 TEST(Jpeg, ReadsWhatOtherDecodersRead) {
-  for (const char* name :
-       {"plain", "gray", "rgb", "progressive", "restart", "arithmetic", "cut", "cut-progressive"}) {
+  for (const char* name : {"plain", "gray", "rgb", "progressive", "restart", "arithmetic",
+                           "arithmetic-progressive", "cut", "cut-progressive"}) {
     EXPECT_TRUE(ReadsAs(Decode, Jpeg(name), Pixels(name))) << name;
   }
   EXPECT_TRUE(ReadsAs(Decode, Jpeg("ycck"), Pixels("ycck"), 1));
@@ -159,6 +159,38 @@ TEST(Jpeg, WithstandsHostileFiles) {
   Bytes huge = Jpeg("progressive");
   Store<uint32_t>(&huge[Find(huge, "\xFF\xC2") + 5], 0xF0F0F0F0);
   EXPECT_TRUE(Decoded(Decode, huge).aborted);
+}
+
+// Without coded data the library would make up a grey picture, and for the adaptive coder not even
+// warn. Data that covers the first row of blocks gives a picture, however little else it holds:
+// here half of the last scan.
+TEST(Jpeg, RefusesDataThatEndsWithinTheFirstRowOfBlocks) {
+  const auto scanData = [](ConstByteSpan file, bool last = false) {
+    const size_t scan = last ? AsText(file).rfind("\xFF\xDA") : Find(file, "\xFF\xDA");
+    return scan + 2 + Load<uint16_t>(&file[scan + 2], ByteOrder::kBig);
+  };
+  const auto ended = [](ConstByteSpan bytes) {
+    return ByteWriter().Append(bytes).Text("\xFF\xD9").Release();
+  };
+  for (const char* name : {"plain", "progressive", "arithmetic", "arithmetic-progressive"}) {
+    const Bytes file = Jpeg(name);
+    const ConstByteSpan header = ConstByteSpan(file).first(scanData(file));
+    EXPECT_TRUE(Decoded(Decode, header).aborted) << name;
+    EXPECT_TRUE(Decoded(Decode, ended(header)).aborted) << name;
+    // A restart and fill bytes are no data either.
+    EXPECT_TRUE(
+        Decoded(Decode, ByteWriter().Append(header).Text("\xFF\xD0\xFF\xFF").Release()).aborted)
+        << name;
+    const Decoded half(Decode, ConstByteSpan(file).first((scanData(file, true) + file.size()) / 2));
+    EXPECT_FALSE(half.aborted) << name;
+    EXPECT_EQ(half.bitmap.GetSize(), kPictureSize) << name;
+  }
+  // Only the Huffman decoders tell where the data ran out.
+  for (const char* name : {"plain", "progressive"}) {
+    const Bytes file = Jpeg(name);
+    EXPECT_TRUE(Decoded(Decode, ended(ConstByteSpan(file).first(scanData(file) + 8))).aborted)
+        << name;
+  }
 }
 
 // Each scan is a pass over the whole image, so they are counted first.

@@ -30,4 +30,19 @@ bool HasMoreJpegScansThan(TStream& stream, int most) {
   return scans > most;
 }
 
+bool StartsWithCodedData(TStream& stream) {
+  constexpr uint8_t kMarkerPrefix = 0xFF;
+  constexpr uint8_t kStuffedByte = 0;
+  const PositionKeeper keeper(stream);
+  ByteReader reader(stream, ByteOrder::kBig);
+  while (!reader.AtEnd()) {
+    if (reader.U8() != kMarkerPrefix) return true;
+    uint8_t code = kMarkerPrefix;
+    while (code == kMarkerPrefix && !reader.AtEnd()) code = reader.U8();  // Fill bytes.
+    if (code == kStuffedByte) return true;
+    if (!IsRestartMarker(code)) return false;
+  }
+  return false;
+}
+
 }  // namespace kovra

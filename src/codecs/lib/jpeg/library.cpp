@@ -16,11 +16,21 @@ void RaiseError(j_common_ptr info) {
   throw EKvJpegException(JpegMessageText(info->err->msg_code));
 }
 
+// The Huffman decoders warn when a scan's data ends early, and then decode zeros for the rest.
+void RequireFirstRow(const jpeg_decompress_struct& info) {
+  const bool inFirstRow = info.input_scan_number == 1 && info.input_iMCU_row == 0;
+  Require(!inFirstRow || IsRestartMarker(info.unread_marker),
+          "The JPEG data ends before its first row of blocks");
+}
+
 void CountWarning(j_common_ptr info, int level) {
   if (level >= 0) return;
   auto& errors = static_cast<JpegErrorManager&>(*info->err);
   ++errors.num_warnings;
   errors.lastWarning = errors.msg_code;
+  if (errors.msg_code == JWRN_HIT_MARKER && info->is_decompressor) {
+    RequireFirstRow(*reinterpret_cast<j_decompress_ptr>(info));
+  }
 }
 
 void LimitScans(j_common_ptr info) {
@@ -122,6 +132,12 @@ void JpegDecompressor::JpegSetStreamSource(TStream& stream) {
 void JpegDecompressor::JpegSetFillInputBuffer(Filler filler) {
   filler_ = std::move(filler);
   source_.bytes_in_buffer = 0;
+  ranDry_ = false;
+}
+
+std::optional<size_t> JpegDecompressor::UnreadBytes() const {
+  if (ranDry_) return {};
+  return source_.bytes_in_buffer;
 }
 
 // The library's own list takes quadratic time to build, which a file of empty segments could abuse.
@@ -155,7 +171,10 @@ void JpegDecompressor::JpegFinishDecompress() { jpeg_finish_decompress(&info_); 
 void JpegDecompressor::FillInput() {
   static constexpr uint8_t kEndOfImage[] = {0xFF, JPEG_EOI};
   ConstByteSpan bytes = filler_();
-  if (bytes.empty()) bytes = kEndOfImage;
+  if (bytes.empty()) {
+    bytes = kEndOfImage;
+    ranDry_ = true;
+  }
   source_.next_input_byte = bytes.data();
   source_.bytes_in_buffer = bytes.size();
 }

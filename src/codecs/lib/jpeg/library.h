@@ -3,6 +3,7 @@
 
 #include <cstdio>  // jpeglib.h needs it first.
 #include <functional>
+#include <optional>
 #include <string>
 
 // clang-format off
@@ -18,9 +19,16 @@ namespace kovra {
 // Every scan is a pass over the whole image, and needs only a few bytes of the file.
 inline constexpr int kMostJpegScans = 256;
 
+// The eight restart markers stand within a scan's coded data.
+constexpr bool IsRestartMarker(int code) { return code >= JPEG_RST0 && code < JPEG_RST0 + 8; }
+
 // Whether the JPEG data from the stream's position, which stays as it is, has more scans than
 // `most`. They are counted without decoding them.
 bool HasMoreJpegScansThan(TStream& stream, int most);
+
+// Whether entropy-coded data starts at the stream's position, which stays as it is, before the
+// next marker other than a restart.
+bool StartsWithCodedData(TStream& stream);
 
 struct EKvJpegException : EBadData {
   using EBadData::EBadData;
@@ -39,7 +47,8 @@ struct JpegErrorManager : jpeg_error_mgr {
 };
 
 // Decodes one image. YCbCr data arrives as blue, green, red; other data as the library chooses.
-// Data that ends early gets an end-of-image marker, so the library makes up the rest and warns.
+// Data that ends early gets an end-of-image marker, so the library makes up the rest and warns;
+// when the first scan's data ends within its first row of blocks, it raises instead.
 class JpegDecompressor {
  public:
   // Gives the next bytes, which must last until it is asked again, or none at the end.
@@ -53,6 +62,9 @@ class JpegDecompressor {
   // Both drop the bytes that the last source left.
   void JpegSetStreamSource(TStream& stream);
   void JpegSetFillInputBuffer(Filler filler);
+
+  // The bytes that the source gave and the library has not yet taken, unless it ran dry.
+  std::optional<size_t> UnreadBytes() const;
 
   // From now on the application and comment segments are added to this list.
   void SaveMarkers(TKvMarkerList& markers);
@@ -90,6 +102,7 @@ class JpegDecompressor {
   Filler filler_;
   Bytes buffer_;
   TKvMarkerList* markers_ = nullptr;
+  bool ranDry_ = false;
 };
 
 // Encodes one image into a stream. A short write raises EWriteError.

@@ -22,6 +22,13 @@ Density DensityOf(const jpeg_decompress_struct& info) {
   return Density::Most(info.arith_code ? std::numeric_limits<double>::infinity() : kJpegDensity);
 }
 
+// The adaptive coder codes a lone block of mid-grey as nothing at all.
+bool MayCodeToNothing(const jpeg_decompress_struct& info) {
+  constexpr unsigned kBlockSize = 8;
+  return info.arith_code && info.total_iMCU_rows == 1 &&
+         info.image_width <= kBlockSize * static_cast<unsigned>(info.max_h_samp_factor);
+}
+
 void DescribeColorSpace(const jpeg_decompress_struct& info, TIOParamsVals& params) {
   using enum JpegColorSpaceKind;
   constexpr std::pair<J_COLOR_SPACE, JpegColorSpaceKind> kSpaces[] = {{JCS_GRAYSCALE, kGray},
@@ -108,6 +115,7 @@ class JpegReader {
       ReadHeader(stream);
       if (options_.ParamsOnly) return;
       RequireFewScans(stream, start);
+      RequireCodedData(stream);
       ReadPixels(available, bitmap);
     });
     KeepMarkers();
@@ -151,6 +159,17 @@ class JpegReader {
     const PositionKeeper keeper(stream);
     stream.SetPosition(start);
     Require(!HasMoreJpegScansThan(stream, kMostJpegScans), "Too many scans in a JPEG image");
+  }
+
+  // For a scan without data the library would make up a grey picture, and warn only for some codes.
+  void RequireCodedData(TStream& stream) {
+    bool coded = false;
+    if (const std::optional<size_t> unread = jpeg_.UnreadBytes()) {
+      const PositionKeeper keeper(stream);
+      stream.SetPosition(stream.Position() - static_cast<int64_t>(*unread));
+      coded = StartsWithCodedData(stream);
+    }
+    Require(coded || MayCodeToNothing(jpeg_.Info()), "No coded data in the JPEG image");
   }
 
   int RowsWanted(int height) const { return options_.MaxRows < 0 ? height : options_.MaxRows; }
