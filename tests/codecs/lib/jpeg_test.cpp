@@ -37,9 +37,18 @@ TKvBitmap Pixels(const std::string& name) {
 
 size_t Find(ConstByteSpan file, std::string_view marker) { return AsText(file).find(marker); }
 
+int ScansIn(ConstByteSpan file) {
+  int scans = 0;
+  for (size_t at = 0; (at = AsText(file).find("\xFF\xDA", at)) != std::string_view::npos; ++at) {
+    ++scans;
+  }
+  return scans;
+}
+
 TEST(Jpeg, ReadsWhatOtherDecodersRead) {
-  for (const char* name : {"plain", "gray", "rgb", "progressive", "restart", "arithmetic",
-                           "arithmetic-progressive", "cut", "cut-progressive"}) {
+  for (const char* name :
+       {"plain", "gray", "rgb", "progressive", "restart", "arithmetic", "arithmetic-progressive",
+        "scans", "interlaced", "cut", "cut-progressive"}) {
     EXPECT_TRUE(ReadsAs(Decode, Jpeg(name), Pixels(name))) << name;
   }
   EXPECT_TRUE(ReadsAs(Decode, Jpeg("ycck"), Pixels("ycck"), 1));
@@ -193,30 +202,44 @@ TEST(Jpeg, RefusesDataThatEndsWithinTheFirstRowOfBlocks) {
   }
 }
 
-// Each scan is a pass over the whole image, so they are counted first.
+// Each scan is a pass over the whole image, so the scans are counted first, and the blocks that
+// they decode. The adaptive coder decodes every block of a scan that has run out of data.
 TEST(Jpeg, RefusesTooManyScansAtOnceWhateverTheSize) {
-  const Bytes file = Jpeg("progressive");
-  const ConstByteSpan body = ConstByteSpan(file).first(file.size() - 2);
-  int scansInFile = 0;
-  for (size_t at = 0; (at = AsText(body).find("\xFF\xDA", at)) != std::string_view::npos; ++at) {
-    ++scansInFile;
-  }
-  const auto withScans = [&](int count, Size size) {
-    ByteWriter scans(ByteOrder::kBig);
-    scans.Append(body);
+  // Repeats the last scan, which refines the luminance.
+  const auto withScans = [](const char* name, int count, Size size) {
+    const Bytes file = Jpeg(name);
+    const ConstByteSpan body = ConstByteSpan(file).first(file.size() - 2);
     const ConstByteSpan last = body.subspan(AsText(body).rfind("\xFF\xDA"));
-    for (int i = scansInFile; i < count; ++i) scans.Append(last);
-    Bytes bytes = scans.Text("\xFF\xD9").Release();
-    Store<uint16_t>(&bytes[Find(bytes, "\xFF\xC2") + 5], size.height, ByteOrder::kBig);
-    Store<uint16_t>(&bytes[Find(bytes, "\xFF\xC2") + 7], size.width, ByteOrder::kBig);
+    ByteWriter writer(ByteOrder::kBig);
+    writer.Append(body);
+    for (int scans = ScansIn(body); scans < count; ++scans) writer.Append(last);
+    Bytes bytes = writer.Text("\xFF\xD9").Release();
+    const size_t frame = std::min(Find(bytes, "\xFF\xC2"), Find(bytes, "\xFF\xCA"));
+    Store<uint16_t>(&bytes[frame + 5], size.height, ByteOrder::kBig);
+    Store<uint16_t>(&bytes[frame + 7], size.width, ByteOrder::kBig);
     return bytes;
   };
-  EXPECT_FALSE(Decoded(Decode, withScans(256, kPictureSize)).aborted);
-  EXPECT_TRUE(Decoded(Decode, withScans(257, kPictureSize)).aborted);
+  const auto refusedAtOnce = [](const Bytes& file) {
+    const auto start = std::chrono::steady_clock::now();
+    const bool aborted = Decoded(Decode, file).aborted;
+    return aborted && std::chrono::steady_clock::now() - start < std::chrono::seconds(1);
+  };
+  EXPECT_FALSE(Decoded(Decode, withScans("progressive", 256, kPictureSize)).aborted);
+  EXPECT_TRUE(Decoded(Decode, withScans("progressive", 257, kPictureSize)).aborted);
+  EXPECT_TRUE(refusedAtOnce(withScans("progressive", 3000, {8192, 8192})));
 
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_TRUE(Decoded(Decode, withScans(3000, {8192, 8192})).aborted);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  for (const char* name : {"progressive", "arithmetic-progressive"}) {
+    EXPECT_TRUE(refusedAtOnce(withScans(name, 255, {8192, 8192}))) << name;
+    EXPECT_TRUE(refusedAtOnce(withScans(name, 255, {20'000, 20'000}))) << name;
+  }
+  // No more scans than the most, whose added refinements of the luminance alone pass the budget.
+  constexpr Size kSize = {2048, 2048};
+  constexpr int64_t kLuminanceBlocks = kSize.width / 8 * (kSize.height / 8);
+  const int scans = ScansIn(Jpeg("arithmetic-progressive")) +
+                    static_cast<int>(kMostJpegScanBlocks / kLuminanceBlocks) + 1;
+  ASSERT_LE(scans, kMostJpegScans);
+  EXPECT_TRUE(refusedAtOnce(withScans("arithmetic-progressive", scans, kSize)));
+  EXPECT_FALSE(Decoded(Decode, withScans("arithmetic-progressive", 0, kSize)).aborted);
 }
 
 TEST(Jpeg, WritesEveryPixelFormatAndStopsWhenItMust) {

@@ -19,15 +19,37 @@ int64_t JpegStreamLength(TStream& stream) {
   return reader.Position() - start;
 }
 
-bool HasMoreJpegScansThan(TStream& stream, int most) {
+namespace {
+
+int64_t BlocksOf(const jpeg_decompress_struct& frame, int id) {
+  for (const jpeg_component_info& component : std::span(frame.comp_info, frame.num_components)) {
+    if (component.component_id == id) {
+      return int64_t{component.width_in_blocks} * component.height_in_blocks;
+    }
+  }
+  return 0;  // The library refuses the scan.
+}
+
+}  // namespace
+
+JpegScans CountJpegScans(TStream& stream, const jpeg_decompress_struct& frame) {
+  constexpr int64_t kComponentSize = 2;  // The identifier, then the numbers of its tables.
   const PositionKeeper keeper(stream);
   ByteReader reader(stream, ByteOrder::kBig);
-  int scans = 0;
-  WalkJpegMarkers(reader, [&](int code, int64_t) {
-    if (code == kJpegStartOfScan) ++scans;
-    return scans <= most;
+  JpegScans scans;
+  WalkJpegMarkers(reader, [&](int code, int64_t length) {
+    if (code != kJpegStartOfScan) return true;
+    ++scans.count;
+    const int64_t present = std::min(length, reader.Remaining());  // A cut file ends anywhere.
+    const int64_t components =
+        present > 0 ? std::min<int64_t>(reader.U8(), (present - 1) / kComponentSize) : 0;
+    for (int64_t i = 0; i < components; ++i) {
+      scans.blocks += BlocksOf(frame, reader.U8());
+      reader.Skip(1);
+    }
+    return scans.count <= kMostJpegScans && scans.blocks <= kMostJpegScanBlocks;
   });
-  return scans > most;
+  return scans;
 }
 
 bool StartsWithCodedData(TStream& stream) {

@@ -19,12 +19,24 @@ namespace kovra {
 // Every scan is a pass over the whole image, and needs only a few bytes of the file.
 inline constexpr int kMostJpegScans = 256;
 
+// The blocks that the scans of an image decode together, each scan counting the blocks of its own
+// components. The costliest scans, refinements of every coefficient, take up to 150 ns a block, so
+// that this is some 2 s of work. The scripts of encoders spend 6 to 14 blocks on each block of the
+// luminance, which leaves room for progressive photographs of 70 to 130 megapixels.
+inline constexpr int64_t kMostJpegScanBlocks = 16'000'000;
+
 // The eight restart markers stand within a scan's coded data.
 constexpr bool IsRestartMarker(int code) { return code >= JPEG_RST0 && code < JPEG_RST0 + 8; }
 
-// Whether the JPEG data from the stream's position, which stays as it is, has more scans than
-// `most`. They are counted without decoding them.
-bool HasMoreJpegScansThan(TStream& stream, int most);
+struct JpegScans {
+  int count = 0;
+  int64_t blocks = 0;
+};
+
+// The scans of the JPEG data from the stream's position, which stays as it is, and the blocks that
+// they decode, for the components of the frame that the library read. They are counted without
+// decoding them, until either figure passes its limit.
+JpegScans CountJpegScans(TStream& stream, const jpeg_decompress_struct& frame);
 
 // Whether entropy-coded data starts at the stream's position, which stays as it is, before the
 // next marker other than a restart.

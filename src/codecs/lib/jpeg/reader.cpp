@@ -158,7 +158,9 @@ class JpegReader {
     if (!jpeg_has_multiple_scans(&jpeg_.Info())) return;
     const PositionKeeper keeper(stream);
     stream.SetPosition(start);
-    Require(!HasMoreJpegScansThan(stream, kMostJpegScans), "Too many scans in a JPEG image");
+    const JpegScans scans = CountJpegScans(stream, jpeg_.Info());
+    Require(scans.count <= kMostJpegScans, "Too many scans in a JPEG image");
+    Require(scans.blocks <= kMostJpegScanBlocks, "Too many blocks in the scans of a JPEG image");
   }
 
   // For a scan without data the library would make up a grey picture, and warn only for some codes.
