@@ -207,8 +207,10 @@ TEST(Jpeg2000, ReadsTheParametersThatTheWholeReadGives) {
 TEST(Jpeg2000, IsLosslessAtRateOneAndAimsAtAnyOther) {
   TKvBitmap page({1500, 1100}, kv1g);
   page.Fill(1);
-  for (const TKvBitmap& picture : {Noise({200, 150}, kv24RGB), Noise({400, 300}, kv1g),
-                                   Noise({1, 3}, kv24RGB), std::move(page)}) {
+  // A large image is coded in tiles, up to a narrow one at its edge.
+  for (const TKvBitmap& picture :
+       {Noise({200, 150}, kv24RGB), Noise({400, 300}, kv1g), Noise({1, 3}, kv24RGB),
+        Noise({2051, 20}, kv24RGB), Noise({20, 1030}, kv24RGB), std::move(page)}) {
     const Decoded read(DecodeJ2000, Encoded(EncodeFile, picture).file);
     EXPECT_EQ(read.bitmap.GetPixelFormat(), picture.GetPixelFormat());
     EXPECT_TRUE(SameColors(read.bitmap, picture));

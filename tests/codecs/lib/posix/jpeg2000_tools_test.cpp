@@ -12,10 +12,15 @@ TEST(Jpeg2000Tools, ReadBothFormsWithTheirOptions) {
     TKvPixelFormat format;
     bool alpha;
     int bits;
-  } kCases[] = {
-      {"a.jp2", kv24RGB, true, 8}, {"b.j2k", kv24RGB, false, 16}, {"c.jp2", kv1g, false, 8}};
+    Size size = {61, 47};
+  } kCases[] = {{"a.jp2", kv24RGB, true, 8},
+                {"b.j2k", kv24RGB, false, 16},
+                {"c.jp2", kv1g, false, 8},
+                // In tiles.
+                {"d.jp2", kv24RGB, true, 16, {1100, 1030}},
+                {"e.j2k", kv1g, false, 8, {2100, 30}}};
   for (const auto& c : kCases) {
-    TKvBitmap picture = TestPicture({61, 47}, c.format);
+    TKvBitmap picture = TestPicture(c.size, c.format);
     if (c.alpha) AddTestAlpha(picture);
     TImageIO engine;
     engine.AttachBitmap(&picture);
