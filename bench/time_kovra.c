@@ -1,9 +1,10 @@
 /* Times one export of Kovra.dll.
  *
- *   time_kovra read|png|rotate|lighten FILE RUNS
+ *   time_kovra read|png|rotate|lighten|jp2 FILE RUNS
  *
- * Prints the best time in milliseconds, the bytes handed out, and the bytes by which the first call
- * raised the peak of the process's memory.
+ * Prints the best time in milliseconds, the bytes handed out (for a save, the bytes of the image
+ * that it was handed), and the bytes by which the first call raised the peak of the process's
+ * memory. A save as JPEG 2000 is given the image that a read of FILE hands out.
  */
 #include <stdio.h>
 #include <stdlib.h>
@@ -41,6 +42,12 @@ static HGLOBAL ReadBlock(const char* path) {
 }
 
 static int Work(const char* work, const char* path, HGLOBAL input, HGLOBAL* output) {
+  static char saved[MAX_PATH];
+  if (strcmp(work, "jp2") == 0) {
+    *output = NULL;
+    snprintf(saved, sizeof saved, "%s.jp2", path);
+    return kovra4Save(input, saved);
+  }
   if (strcmp(work, "png") == 0) return kovra4Dib2PNG(input, output);
   if (strcmp(work, "rotate") == 0) return kovra4Transform(input, output, 90, 0, 0);
   if (strcmp(work, "lighten") == 0) return kovra4AdjustBrightness(input, output, 0);
@@ -49,7 +56,12 @@ static int Work(const char* work, const char* path, HGLOBAL input, HGLOBAL* outp
 
 int main(int argc, char** argv) {
   if (argc != 4) return 2;
-  const HGLOBAL input = ReadBlock(argv[2]);
+  HGLOBAL input = NULL;
+  if (strcmp(argv[1], "jp2") != 0) {
+    input = ReadBlock(argv[2]);
+  } else if (kovra4Read(argv[2], &input) != KOVRA_OK) {
+    return 1;
+  }
   const SIZE_T before = Memory().WorkingSetSize;
   SIZE_T size = 0, peak = 0;
   double best = 1e9;
@@ -60,8 +72,8 @@ int main(int argc, char** argv) {
     const double time = Milliseconds() - start;
     if (time < best) best = time;
     if (run == 0) peak = Memory().PeakWorkingSetSize - before;
-    size = GlobalSize(output);
-    GlobalFree(output);
+    size = GlobalSize(output ? output : input);
+    if (output) GlobalFree(output);
   }
   printf("%f %lu %lu\n", best, (unsigned long)size, (unsigned long)peak);
   return 0;

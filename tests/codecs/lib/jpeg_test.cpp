@@ -233,7 +233,7 @@ TEST(Jpeg, RefusesTooManyScansAtOnceWhateverTheSize) {
     EXPECT_TRUE(refusedAtOnce(withScans(name, 255, {20'000, 20'000}))) << name;
   }
   // No more scans than the most, whose added refinements of the luminance alone pass the budget.
-  constexpr Size kSize = {2048, 2048};
+  constexpr Size kSize = {4096, 2048};
   constexpr int64_t kLuminanceBlocks = kSize.width / 8 * (kSize.height / 8);
   const int scans = ScansIn(Jpeg("arithmetic-progressive")) +
                     static_cast<int>(kMostJpegScanBlocks / kLuminanceBlocks) + 1;

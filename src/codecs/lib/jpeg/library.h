@@ -20,10 +20,10 @@ namespace kovra {
 inline constexpr int kMostJpegScans = 256;
 
 // The blocks that the scans of an image decode together, each scan counting the blocks of its own
-// components. The costliest scans, refinements of every coefficient, take up to 150 ns a block, so
-// that this is some 2 s of work. The scripts of encoders spend 6 to 14 blocks on each block of the
-// luminance, which leaves room for progressive photographs of 70 to 130 megapixels.
-inline constexpr int64_t kMostJpegScanBlocks = 16'000'000;
+// components. The costliest scans, refinements of every coefficient, take some 80 ns a block, so
+// that this is about 2 s of decoding. The scripts of encoders spend 6 to 24 blocks on each block of
+// the luminance, which leaves room for progressive photographs of 50 to 200 megapixels.
+inline constexpr int64_t kMostJpegScanBlocks = 20'000'000;
 
 // The eight restart markers stand within a scan's coded data.
 constexpr bool IsRestartMarker(int code) { return code >= JPEG_RST0 && code < JPEG_RST0 + 8; }
