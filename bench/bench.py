@@ -36,11 +36,14 @@ ROWS = [
     ("lighten", "lighten", "photo.tif", 9, 0.5, None),
 ]
 
-# Name and file of each read whose peak of memory is measured beside the block that it hands out.
+# Name, file and work of each call whose peak of memory is measured beside the block that it hands
+# out, or for a save the block that it is given.
 PEAKS = [
     ("BMP", "photo.bmp"),
     ("PNG", "photo.png"),
     ("JPEG", "photo.jpg"),
+    ("JPEG progressive", "photo-progressive.jpg"),
+    ("JPEG progressive 4:4:4", "photo-progressive-444.jpg"),
     ("TIFF uncompressed", "photo.tif"),
     ("TIFF LZW", "photo-lzw.tif"),
     ("TIFF LZW, tiles", "photo-lzw-tiled.tif"),
@@ -66,6 +69,9 @@ PEAKS = [
     ("DICOM of grays", "photo-gray.dcm"),
     ("DICOM RLE", "photo-rle.dcm"),
     ("DICOM JPEG", "photo-jpeg.dcm"),
+    ("Camera raw", "photo.mrw"),
+    ("Save JPEG 2000", "photo.tif", "jp2"),
+    ("Save JPEG 2000, page", "page.tif", "jp2"),
 ]
 
 
@@ -123,10 +129,10 @@ def main():
         )
 
     print(f"\n{'read':18}{'block MB':>9}{'peak MB':>9}  over block")
-    for name, file in PEAKS:
+    for name, file, *work in PEAKS:
         if not any(wanted in name for wanted in sys.argv[1:] or [""]):
             continue
-        _, block, peak = time_program(KOVRA, "read", FOLDER / file, 1)
+        _, block, peak = time_program(KOVRA, *(work or ["read"]), FOLDER / file, 1)
         print(f"{name:18}{block / 1e6:9.1f}{peak / 1e6:9.1f}  {peak / block:5.2f}", flush=True)
 
 

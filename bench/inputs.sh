@@ -46,5 +46,35 @@ img2dcm -i BMP photo.bmp photo.dcm
 ppmtobmp -quiet photo.pgm >gray.bmp && img2dcm -i BMP gray.bmp photo-gray.dcm
 dcmcrle photo.dcm photo-rle.dcm
 img2dcm photo.jpg photo-jpeg.dcm
+cjpeg -quality 90 -progressive photo.ppm >photo-progressive.jpg
+convert-im6 photo.ppm -interlace JPEG -quality 92 photo-progressive-444.jpg
+# The photograph as the 12-bit sensor of a camera sees it, behind filters of red, green and blue.
+/usr/bin/python3 - <<'CAMERA'
+import struct
+
+with open("photo.ppm", "rb") as ppm:
+    magic, width, height, most, pixels = ppm.read().split(maxsplit=4)
+directory = lambda tags: struct.pack(">H", len(tags)) + b"".join(
+    struct.pack(">HHII", tag, 4, 1, value) for tag, value in tags) + bytes(4)
+head = bytearray(1024)
+head[:8] = b"MM\0\x2a\0\0\0\x14"
+main = directory([(271, 400), (272, 464), (273, 1024), (330, 200)])
+head[20:20 + len(main)] = main
+sensor = directory([(256, int(width)), (257, int(height)), (273, 1024)])
+head[200:200 + len(sensor)] = sensor
+head[400:407], head[464:472] = b"MINOLTA", b"DiMAGE 7"
+high, low = bytes(level >> 4 for level in range(256)), bytes(level << 4 & 255 for level in range(256))
+with open("photo.mrw", "wb") as raw:
+    raw.write(head)
+    stride = 3 * int(width)
+    for y in range(int(height)):
+        row = pixels[y * stride:(y + 1) * stride]
+        levels = bytearray(int(width))
+        levels[0::2] = row[0::6] if y % 2 == 0 else row[1::6]
+        levels[1::2] = row[4::6] if y % 2 == 0 else row[5::6]
+        words = bytearray(2 * int(width))
+        words[0::2], words[1::2] = levels.translate(high), levels.translate(low)
+        raw.write(words)
+CAMERA
 # Two colours of 16000 x 16000 in 97 KB, whose code table is never cleared.
 pbmmake -white 16000 16000 | pamtogif -noclear >white.gif 2>/dev/null

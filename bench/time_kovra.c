@@ -2,9 +2,8 @@
  *
  *   time_kovra read|png|rotate|lighten|jp2 FILE RUNS
  *
- * Prints the best time in milliseconds, the bytes handed out (for a save, the bytes of the image
- * that it was handed), and the bytes by which the first call raised the peak of the process's
- * memory. A save as JPEG 2000 is given the image that a read of FILE hands out.
+ * Prints the best time in milliseconds, the bytes handed out (for a save, those of the file that
+ * it was handed), and the bytes by which the first call raised the peak of the process's memory.
  */
 #include <stdio.h>
 #include <stdlib.h>
@@ -56,12 +55,7 @@ static int Work(const char* work, const char* path, HGLOBAL input, HGLOBAL* outp
 
 int main(int argc, char** argv) {
   if (argc != 4) return 2;
-  HGLOBAL input = NULL;
-  if (strcmp(argv[1], "jp2") != 0) {
-    input = ReadBlock(argv[2]);
-  } else if (kovra4Read(argv[2], &input) != KOVRA_OK) {
-    return 1;
-  }
+  const HGLOBAL input = ReadBlock(argv[2]);
   const SIZE_T before = Memory().WorkingSetSize;
   SIZE_T size = 0, peak = 0;
   double best = 1e9;
