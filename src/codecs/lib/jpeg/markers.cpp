@@ -1,5 +1,6 @@
 #include "codecs/lib/jpeg/markers.h"
 
+#include "codecs/raster/psd/resources.h"
 #include "codecs/raster/tiff/exif_block.h"
 #include "codecs/raster/tiff/exif_tags.h"
 #include "model/byte_reader.h"
@@ -9,6 +10,7 @@
 namespace kovra {
 namespace {
 
+using namespace std::string_view_literals;
 using PayloadTest = bool (*)(ConstByteSpan payload);
 
 bool IsXMPBlock(ConstByteSpan payload) { return GetXMPPacket(payload).has_value(); }
@@ -36,35 +38,34 @@ bool LoadExif(TIOParamsVals& params) {
   return true;
 }
 
-void StoreIptc(const TKvIPTCInfoList& iptc, TKvMarkerList& markers) {
-  if (!iptc.UserChanged && (iptc.Count() == 0 || markers.Count() > 0)) return;
-  const Bytes block = iptc.SaveToBuffer(IptcFraming::kResourceHeader);
-  const int index = markers.IndexOf(kMarkerApp13);
+// In the place of the old one, so that segments of one code keep their order. An empty block, or
+// one that no segment holds, only removes the old one.
+void PutMarker(TKvMarkerList& markers, int index, uint8_t code, ConstByteSpan block) {
   if (index < 0) {
-    if (!block.empty()) markers.AddMarker(kMarkerApp13, block);
-  } else if (block.empty() || !markers.SetMarker(index, kMarkerApp13, block)) {
+    if (!block.empty()) markers.AddMarker(code, block);
+  } else if (block.empty() || !markers.SetMarker(index, code, block)) {
     markers.DeleteMarker(index);
   }
 }
 
-// An empty block only removes the old one.
-void ReplaceApp1(TKvMarkerList& markers, PayloadTest isOld, ConstByteSpan block) {
-  if (const int index = IndexOfApp1(markers, isOld); index >= 0) markers.DeleteMarker(index);
-  if (!block.empty()) markers.AddMarker(kMarkerApp1, block);
+void StoreIptc(const TKvIPTCInfoList& iptc, TKvMarkerList& markers) {
+  if (!iptc.UserChanged && (iptc.Count() == 0 || markers.Count() > 0)) return;
+  PutMarker(markers, markers.IndexOf(kMarkerApp13), kMarkerApp13,
+            iptc.SaveToBuffer(IptcFraming::kResourceHeader));
 }
 
-// Where the data of the resolution resource begins, if it has room for so many bytes.
-std::optional<size_t> FindResolutionResource(ConstByteSpan payload, int64_t size) {
-  constexpr std::string_view kResource = "8BIM\x03\xED";
-  const size_t start = AsText(payload).find(kResource);
-  if (start == std::string_view::npos) return {};
-
-  ByteReader reader(payload, ByteOrder::kBig);
-  reader.SeekTo(static_cast<int64_t>(start + kResource.size()));
-  if (reader.Remaining() < 2) return {};
-  reader.SkipUpTo(reader.U16());  // The name.
-  if (reader.Remaining() < 4 + size || reader.U32() < size) return {};
-  return static_cast<size_t>(reader.Position());
+// Where the data of the resolution resource begins, if the segment holds it whole with room for
+// so many bytes.
+std::optional<size_t> FindResolutionResource(ConstByteSpan payload, size_t size) {
+  constexpr std::string_view kIdentifier = "Photoshop 3.0\0"sv;
+  if (!AsText(payload).starts_with(kIdentifier)) return {};
+  ByteReader reader(payload.subspan(kIdentifier.size()), ByteOrder::kBig);
+  while (const std::optional<psd::Resource> resource = psd::NextResource(reader)) {
+    if (resource->id != psd::ResourceId::kResolution) continue;
+    if (resource->data.size() < size) return {};
+    return static_cast<size_t>(resource->data.data() - payload.data());
+  }
+  return {};
 }
 
 }  // namespace
@@ -85,10 +86,16 @@ void StoreJpegMetadata(TIOParamsVals& params) {
   TKvMarkerList& markers = params.JpegMarkers;
   UpdateAPP13Resolution(params);
   StoreIptc(params.IptcInfo, markers);
+  // The sort puts the last EXIF block first.
   if (params.ExifPresent || tiff::HasExifFields(params)) {
-    ReplaceApp1(markers, IsEXIFBlock, SaveEXIFToBuffer(params));
+    if (const int index = IndexOfApp1(markers, IsEXIFBlock); index >= 0) {
+      markers.DeleteMarker(index);
+    }
+    PutMarker(markers, -1, kMarkerApp1, SaveEXIFToBuffer(params));
   }
-  if (!params.XmpInfo.empty()) ReplaceApp1(markers, IsXMPBlock, SaveXMPToBuffer(params));
+  if (!params.XmpInfo.empty()) {
+    PutMarker(markers, IndexOfApp1(markers, IsXMPBlock), kMarkerApp1, SaveXMPToBuffer(params));
+  }
 }
 
 void UpdateAPP13Resolution(TIOParamsVals& params) {
@@ -104,7 +111,7 @@ void UpdateAPP13Resolution(TIOParamsVals& params) {
   }
 
   const ConstByteSpan old = params.JpegMarkers.GetMarkerData(index);
-  const auto offset = FindResolutionResource(old, static_cast<int64_t>(resource.Size()));
+  const auto offset = FindResolutionResource(old, resource.Size());
   if (!offset) return;
   Bytes payload(old.begin(), old.end());
   CopyBytes(ByteSpan(payload).subspan(*offset), resource.Data());

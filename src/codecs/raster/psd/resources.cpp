@@ -7,34 +7,9 @@
 namespace kovra::psd {
 namespace {
 
-enum class ResourceId : uint16_t {
-  kResolution = 1005,
-  kIptc = 1028,
-  kThumbnail = 1036,
-  kIccProfile = 1039,
-  kTransparentIndex = 1047,
-  kXmp = 1060,
-};
-
 constexpr size_t kVerticalResolutionOffset = 8;
 constexpr size_t kThumbnailHeaderSize = 28;
 constexpr uint8_t kWrittenTransparentIndex = 255;
-
-struct Block {
-  ResourceId id;
-  ConstByteSpan data;
-};
-
-std::optional<Block> NextBlock(ByteReader& reader) {
-  constexpr int kShortestHeader = 12;
-  reader.SkipUpTo(reader.Position() % 2);
-  if (reader.Remaining() < kShortestHeader || !reader.Match(kBlockSignature)) return {};
-  const ResourceId id{reader.U16()};
-  reader.SkipUpTo(reader.U8() | 1);  // The name is even together with its length byte.
-  const int64_t size = reader.Remaining() >= 4 ? reader.U32() : 0;
-  if (size == 0 || size > reader.Remaining()) return {};
-  return Block{id, reader.Take(size)};
-}
 
 // Zero beyond the data.
 int WordAt(ConstByteSpan data, size_t offset) {
@@ -103,13 +78,25 @@ Bytes ThumbnailData(const TKvBitmap& thumbnail) {
 
 }  // namespace
 
+std::optional<Resource> NextResource(ByteReader& reader) {
+  constexpr int kShortestHeader = 12;
+  reader.SkipUpTo(reader.Position() % 2);
+  if (reader.Remaining() < kShortestHeader || !reader.Match(kBlockSignature)) return {};
+  const ResourceId id{reader.U16()};
+  reader.SkipUpTo(reader.U8() | 1);  // The name is even together with its length byte.
+  const int64_t size = reader.Remaining() >= 4 ? reader.U32() : 0;
+  if (size > reader.Remaining()) return {};
+  return Resource{id, reader.Take(size)};
+}
+
 Resources ReadResources(ConstByteSpan section, TIOParamsVals& params) {
   Resources resources;
   ConstByteSpan thumbnail;
   ByteReader reader(section, ByteOrder::kBig);
-  while (const std::optional<Block> block = NextBlock(reader)) {
-    const ConstByteSpan data = block->data;
-    switch (block->id) {
+  while (const std::optional<Resource> resource = NextResource(reader)) {
+    const ConstByteSpan data = resource->data;
+    if (data.empty()) continue;  // Says nothing, but the list goes on.
+    switch (resource->id) {
       case ResourceId::kResolution:
         params.SetDpi(WordAt(data, 0), WordAt(data, kVerticalResolutionOffset));
         break;
