@@ -132,6 +132,17 @@ double Directory::Real(uint16_t tag, uint32_t index, bool isSigned) const {
   }
 }
 
+std::optional<uint32_t> Directory::NumeratorOverZero(uint16_t tag, uint32_t index) const {
+  const Entry* entry = Find(tag);
+  const ConstByteSpan item = Item(entry, index);
+  const bool isFraction = entry != nullptr && (entry->type == FieldType::kRational ||
+                                               entry->type == FieldType::kSignedRational);
+  if (!isFraction || item.empty() || Load<uint32_t>(&item[sizeof(uint32_t)], Order()) != 0) {
+    return std::nullopt;
+  }
+  return Load<uint32_t>(item.data(), Order());
+}
+
 std::string Directory::Text(uint16_t tag) const {
   const Entry* entry = Find(tag);
   if (entry == nullptr || entry->ByteCount() > kMaxTextLength) return {};

@@ -66,6 +66,9 @@ class Directory {
   // With `isSigned`, a RATIONAL is taken as an SRATIONAL, as some writers mean it.
   double Real(uint16_t tag, uint32_t index = 0, bool isSigned = false) const;
 
+  // The numerator of a fraction whose denominator is zero, which Real() takes as one.
+  std::optional<uint32_t> NumeratorOverZero(uint16_t tag, uint32_t index = 0) const;
+
   // Without its terminating zero.
   std::string Text(uint16_t tag) const;
 

@@ -12,6 +12,12 @@ uint32_t OffsetOf(TStream& stream);
 // The same after a zero byte has made the position even, as that of every value must be.
 uint32_t AlignedOffsetOf(TStream& stream);
 
+// A number, or the numerator of a fraction over zero that is written as it came.
+struct RationalValue {
+  double number = 0;
+  std::optional<uint32_t> numeratorOverZero;
+};
+
 // An empty value or text gets no entry.
 class DirectoryWriter {
  public:
@@ -28,6 +34,7 @@ class DirectoryWriter {
   void Longs(uint16_t tag, std::span<const uint32_t> values);
   void Rationals(uint16_t tag, std::span<const double> values,
                  FieldType type = FieldType::kRational);
+  void Rationals(uint16_t tag, std::span<const RationalValue> values, FieldType type);
   void WholeRational(uint16_t tag, int value);
 
   // With its terminating zero, which is counted.

@@ -7,6 +7,7 @@
 namespace kovra::tiff {
 namespace {
 
+using namespace std::string_view_literals;
 using Fields = ParamsFields;
 
 template <class... Value>
@@ -130,6 +131,7 @@ constexpr Field kGpsFields[] = {
 };
 
 constexpr size_t kCommentCodeSize = 8;
+constexpr std::string_view kUnicodeCommentCode = "UNICODE\0"sv;
 
 std::string ToDotted(ConstByteSpan bytes) {
   std::string text;
@@ -180,6 +182,7 @@ void ReadValue(const Directory& from, const Field& field, ExifValue<int>& value)
 
 void ReadValue(const Directory& from, const Field& field, ExifValue<double>& value) {
   value = RealOf(from, field);
+  if (const OverZero numerator = from.NumeratorOverZero(field.tag)) value.SetOverZero(*numerator);
 }
 
 template <class Number, size_t N>
@@ -194,6 +197,13 @@ void ReadValue(const Directory& from, const Field& field, ExifValues<Number, N>&
     }
   }
   values = std::span<const Number>(read).first(count);
+  if constexpr (std::is_floating_point_v<Number>) {
+    for (uint32_t i = 0; i < count; ++i) {
+      if (const OverZero numerator = from.NumeratorOverZero(field.tag, i)) {
+        values.SetOverZero(i, *numerator);
+      }
+    }
+  }
 }
 
 void ReadFields(const Directory& from, std::span<const Field> fields, Fields& params) {
@@ -228,17 +238,17 @@ void WriteValue(DirectoryWriter& to, const Field& field, int value) {
   }
 }
 
-void WriteValue(DirectoryWriter& to, const Field& field, double value) {
-  to.Rationals(field.tag, std::array{value},
-               field.form == kSigned ? FieldType::kSignedRational : FieldType::kRational);
+FieldType FractionType(const Field& field) {
+  return field.form == kSigned ? FieldType::kSignedRational : FieldType::kRational;
+}
+
+void WriteValue(DirectoryWriter& to, const Field& field, const ExifValue<double>& value) {
+  to.Rationals(field.tag, std::array{RationalValue{*value, value.GetOverZero()}},
+               FractionType(field));
 }
 
 void WriteValue(DirectoryWriter& to, const Field& field, std::span<const int> values) {
   to.Shorts(field.tag, values);
-}
-
-void WriteValue(DirectoryWriter& to, const Field& field, std::span<const double> values) {
-  to.Rationals(field.tag, values);
 }
 
 template <class T>
@@ -246,9 +256,18 @@ void WriteValue(DirectoryWriter& to, const Field& field, const ExifValue<T>& val
   WriteValue(to, field, *value);
 }
 
-template <class Number, size_t N>
-void WriteValue(DirectoryWriter& to, const Field& field, const ExifValues<Number, N>& values) {
+template <size_t N>
+void WriteValue(DirectoryWriter& to, const Field& field, const ExifValues<int, N>& values) {
   WriteValue(to, field, values.Values());
+}
+
+template <size_t N>
+void WriteValue(DirectoryWriter& to, const Field& field, const ExifValues<double, N>& values) {
+  std::vector<RationalValue> rationals;
+  for (size_t i = 0; i < values.Values().size(); ++i) {
+    rationals.push_back({values[i], values.GetOverZero(i)});
+  }
+  to.Rationals(field.tag, rationals, FractionType(field));
 }
 
 bool AnyPresent(std::span<const Field> fields, const Fields& params) {
@@ -267,6 +286,16 @@ void WriteFields(DirectoryWriter& to, std::span<const Field> fields, const Field
   }
 }
 
+// Its 16-bit units are held in the order of the files that we write, and a zero byte among them is
+// no terminator.
+std::string UnicodeComment(ConstByteSpan data, ByteOrder order) {
+  std::string text(AsText(data));
+  if (order != ByteOrder::kLittle) {
+    for (size_t i = 0; i + 1 < text.size(); i += 2) std::swap(text[i], text[i + 1]);
+  }
+  return text;
+}
+
 void ReadUserComment(const Directory& exif, Fields& params) {
   const ConstByteSpan data = exif.Data(kTagUserComment);
   if (data.empty()) return;
@@ -274,7 +303,10 @@ void ReadUserComment(const Directory& exif, Fields& params) {
   const std::string value =
       data.size() <= kCommentCodeSize ? std::string(AsText(data)) : exif.Text(kTagUserComment);
   params.ExifUserCommentCode = value.substr(0, kCommentCodeSize);
-  params.ExifUserComment = value.substr(params.ExifUserCommentCode.size());
+  params.ExifUserComment =
+      params.ExifUserCommentCode == kUnicodeCommentCode
+          ? UnicodeComment(data.subspan(params.ExifUserCommentCode.size()), exif.Order())
+          : value.substr(params.ExifUserCommentCode.size());
 }
 
 // Its code says how to read the rest, which has no terminator.
