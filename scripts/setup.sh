@@ -12,7 +12,7 @@ declare -A packages=(
     libgtest-dev libgmock-dev libjpeg62-turbo-dev libpng-dev libopenjp2-7-dev zlib1g-dev
     libtiff-tools netpbm imagemagick libjpeg-turbo-progs libopenjp2-tools gifsicle
     icoutils dcmtk libimage-exiftool-perl ghostscript qpdf icc-profiles-free python3-pil
-    mgetty-fax efax"
+    mgetty-fax efax exiv2"
   [wine]="wine wine64 wine32:i386 libgcc-s1:i386 qemu-user xvfb xauth xdotool icc-profiles-free fonts-liberation"
   [lint]="git clang-format clang-tidy shellcheck"
   [bench]="pkg-config python3-pil libvips-dev"

@@ -3,7 +3,9 @@
 #include <map>
 #include <numeric>
 
+#include "model/arithmetic.h"
 #include "model/byte_reader.h"
+#include "model/byte_writer.h"
 #include "model/metadata/jpeg_walk.h"
 #include "model/params.h"
 #include "model/quick_sort.h"
@@ -87,13 +89,36 @@ void TKvMarkerList::SortMarkers() {
         std::swap(arrival[i], arrival[j]);
       });
 
+  // The others of its code keep their order behind it: a reader takes the first XMP packet.
   const int first = IndexOf(kMarkerApp1);
   for (int i = first + 1; first >= 0 && i < Count(); ++i) {
-    if (GetMarkerType(i) == kMarkerApp1 && IsEXIFBlock(GetMarkerData(i))) ExchangeMarkers(first, i);
+    if (GetMarkerType(i) == kMarkerApp1 && IsEXIFBlock(GetMarkerData(i))) {
+      std::rotate(markers_.begin() + first, markers_.begin() + i, markers_.begin() + i + 1);
+    }
   }
 }
 
 bool IsEXIFBlock(ConstByteSpan payload) { return AsText(payload).starts_with("Exif\0"sv); }
+
+bool HasIccChunks(const TKvMarkerList& markers) {
+  return std::ranges::any_of(
+      markers, [](const JpegMarker& marker) { return IsIccChunk(marker.code, marker.payload); });
+}
+
+bool AddIccChunks(TKvMarkerList& markers, ConstByteSpan profile) {
+  constexpr size_t kChunkSize = kMaxMarkerPayload - kIccDataOffset;
+  constexpr size_t kMostChunks = UINT8_MAX;
+  const size_t count = CeilDiv(profile.size(), kChunkSize);
+  if (count == 0 || count > kMostChunks) return false;
+  for (size_t i = 0; i < count; ++i) {
+    ByteWriter chunk;
+    chunk.Text(kIccSignature).U8(static_cast<int>(i + 1)).U8(static_cast<int>(count));
+    chunk.Append(
+        profile.subspan(i * kChunkSize, std::min(kChunkSize, profile.size() - i * kChunkSize)));
+    markers.AddMarker(kMarkerApp2, chunk.Data());
+  }
+  return true;
+}
 
 void ReadJpegICC(TStream& stream, TIOParamsVals& params) {
   Bytes profile;

@@ -63,6 +63,13 @@ class TKvMarkerList {
 // Whether an APP1 payload holds EXIF data.
 bool IsEXIFBlock(ConstByteSpan payload);
 
+// Whether the list holds a chunk of a profile.
+bool HasIccChunks(const TKvMarkerList& markers);
+
+// Adds a profile in as many APP2 chunks as it takes. False, and nothing added, when it takes more
+// than the chunks can count.
+bool AddIccChunks(TKvMarkerList& markers, ConstByteSpan profile);
+
 // Loads the profile of the JPEG data at the stream's position, if it has one, into InputICC. The
 // position stays as it is.
 void ReadJpegICC(TStream& stream, TIOParamsVals& params);

@@ -43,9 +43,34 @@ void Configure(jpeg_compress_struct& info, Size size, const TIOParamsVals& param
   if (params.JpegProgressive) jpeg_simple_progression(&info);
 }
 
-void WriteMarkers(jpeg_compress_struct& info, TKvMarkerList& markers) {
-  markers.SortMarkers();
-  for (const JpegMarker& marker : markers) {
+ColorModel ModelOf(JpegColorSpaceKind kind) {
+  switch (kind) {
+    case JpegColorSpaceKind::kGray: return ColorModel::kGray;
+    case JpegColorSpaceKind::kCmyk:
+    case JpegColorSpaceKind::kYCbCrK: return ColorModel::kCmyk;
+    default: return ColorModel::kRgb;
+  }
+}
+
+// A profile that came from another format goes along in chunks of its own, unless the pixels were
+// converted through it or it is for other colours.
+std::optional<TKvMarkerList> WithProfile(const TKvMarkerList& markers,
+                                         const TIOParamsVals& params) {
+  const TKvICC* profile = params.InputICC ? &*params.InputICC : nullptr;
+  if (profile == nullptr || profile->Size() == 0 || profile->Applied ||
+      profile->IsForAnother(ModelOf(params.JpegColorSpace)) || HasIccChunks(markers)) {
+    return std::nullopt;
+  }
+  TKvMarkerList chunked = markers;
+  if (!AddIccChunks(chunked, profile->Data())) return std::nullopt;
+  return chunked;
+}
+
+void WriteMarkers(jpeg_compress_struct& info, TIOParamsVals& params) {
+  params.JpegMarkers.SortMarkers();
+  std::optional<TKvMarkerList> chunked = WithProfile(params.JpegMarkers, params);
+  if (chunked) chunked->SortMarkers();
+  for (const JpegMarker& marker : chunked ? *chunked : params.JpegMarkers) {
     // This one names the colour space, so the library writes its own.
     if (marker.code == kMarkerApp14) continue;
     jpeg_write_marker(&info, marker.code, marker.payload.data(),
@@ -83,7 +108,7 @@ void EncodeJpeg(TStream& stream, const TKvBitmap& bitmap, TIOParamsVals& params,
     JpegCompressor jpeg(stream);
     Configure(jpeg.Info(), bitmap.GetSize(), params);
     jpeg_start_compress(&jpeg.Info(), TRUE);
-    WriteMarkers(jpeg.Info(), params.JpegMarkers);
+    WriteMarkers(jpeg.Info(), params);
     WriteRows(jpeg.Info(), bitmap, progress, options.PlainInks);
     jpeg_finish_compress(&jpeg.Info());
   });
