@@ -37,6 +37,43 @@ TEST(MarkerList, SortsIntoFileOrderAndKeepsEqualsInTheirs) {
   }
 }
 
+// A reader takes the first XMP packet, and the EXIF block moves in front of them.
+TEST(MarkerList, KeepsApp1SegmentsInFileOrderBehindTheExifBlock) {
+  TKvMarkerList list;
+  for (const std::string_view payload : {"first"sv, "second"sv, "Exif\0\0"sv}) {
+    list.AddMarker(kMarkerApp1, AsBytes(payload));
+  }
+  list.SortMarkers();
+  const std::vector<JpegMarker> sorted = {Marker(kMarkerApp1, "Exif\0\0"sv),
+                                          Marker(kMarkerApp1, "first"), Marker(kMarkerApp1, "second")};
+  EXPECT_EQ(std::vector(list.begin(), list.end()), sorted);
+}
+
+// Each chunk as full as a segment allows, numbered from one.
+TEST(MarkerList, SplitsAProfileIntoChunks) {
+  Bytes profile(3 * 65519 - 1);
+  for (size_t i = 0; i < profile.size(); ++i) profile[i] = static_cast<uint8_t>(i * 7);
+  TKvMarkerList list;
+  EXPECT_FALSE(HasIccChunks(list));
+  ASSERT_TRUE(AddIccChunks(list, profile));
+  ASSERT_EQ(list.Count(), 3);
+  EXPECT_TRUE(HasIccChunks(list));
+  EXPECT_EQ(list.GetMarkerLength(0), 65533);
+  EXPECT_FALSE(AddIccChunks(list, Bytes(255 * 65519 + 1)));
+  EXPECT_EQ(list.Count(), 3);
+
+  ByteWriter file(ByteOrder::kBig);
+  file.U16(0xFFD8);
+  for (const int i : {2, 0, 1}) {
+    file.U16(0xFF00 | list.GetMarkerType(i)).U16(list.GetMarkerLength(i) + 2);
+    file.Append(list.GetMarkerData(i));
+  }
+  TKvMemStream stream(file.Data());
+  TIOParamsVals params;
+  ReadJpegICC(stream, params);
+  EXPECT_TRUE(std::ranges::equal(params.GetInputICC().Data(), profile));
+}
+
 TEST(MarkerList, RefusesWhatNoSegmentHolds) {
   TKvMarkerList list;
   EXPECT_TRUE(list.AddMarker(kMarkerComment, Bytes(65533)));
