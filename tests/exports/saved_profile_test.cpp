@@ -34,5 +34,18 @@ TEST(SavedProfile, IsTheSourcesWhetherOrNotItOpens) {
   }
 }
 
+// A TIFF file's profile, which takes three segments of a JPEG file.
+TEST(SavedProfile, GoesIntoJpegFromAnotherFormat) {
+  const fs::path saved = ScratchPath("profile-large.jpg");
+  ASSERT_EQ(
+      kovra4Save(FileBlock(FixturePath("unusual/large.tif")).Handle(), saved.string().c_str()),
+      KOVRA_OK);
+  TImageIO io;
+  io.LoadFromFile(WideName(saved));
+  ASSERT_TRUE(io.Params.InputICC);
+  const ConstByteSpan kept = io.Params.InputICC->Data();
+  EXPECT_EQ(Bytes(kept.begin(), kept.end()), ReadFileBytes(FixturePath("unusual/large.icc")));
+}
+
 }  // namespace
 }  // namespace kovra

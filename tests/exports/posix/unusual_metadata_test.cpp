@@ -1,5 +1,5 @@
-// Unusual but legal metadata that kovra4Save keeps, as ExifTool reads it in the source and in what we
-// wrote, from files of either byte order that ExifTool and exiv2 built.
+// Unusual but legal metadata that kovra4Save keeps, as ExifTool reads it in the source and in what
+// we wrote, from files of either byte order that ExifTool and exiv2 built.
 #include <gtest/gtest.h>
 
 #include <set>

@@ -45,7 +45,8 @@ TEST(MarkerList, KeepsApp1SegmentsInFileOrderBehindTheExifBlock) {
   }
   list.SortMarkers();
   const std::vector<JpegMarker> sorted = {Marker(kMarkerApp1, "Exif\0\0"sv),
-                                          Marker(kMarkerApp1, "first"), Marker(kMarkerApp1, "second")};
+                                          Marker(kMarkerApp1, "first"),
+                                          Marker(kMarkerApp1, "second")};
   EXPECT_EQ(std::vector(list.begin(), list.end()), sorted);
 }
 
