@@ -1,3 +1,4 @@
+#include "codecs/lib/jpeg/markers.h"
 #include "codecs/raster/imaging_annotations.h"
 #include "model/params.h"
 
@@ -15,6 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   LoadFromStandardBuffer(params.GetImagingAnnot(), input);
   SaveToStandardBuffer(params.GetImagingAnnot());
+
+  params.JpegMarkers.AddMarker(kMarkerApp13,
+                               input.first(std::min(input.size(), kMaxMarkerPayload)));
+  UpdateAPP13Resolution(params);
 
   params.ExifMakerNote.Data.assign(input.begin(), input.end());
   params.ExifMakerNote.ReadTagTable();

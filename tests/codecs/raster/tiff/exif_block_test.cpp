@@ -67,6 +67,37 @@ TEST(ExifBlock, IsFoundAndReadInsideAStream) {
   }
 }
 
+// Another program's files of either byte order: the record reads what callers expect, and the block
+// that it saves says what the file said.
+TEST(ExifBlock, KeepsFractionsOverZeroAndUnicodeComments) {
+  for (const char* name : {"II-a.tif", "MM-a.tif"}) {
+    SCOPED_TRACE(name);
+    const Bytes bytes = ReadFileBytes(FixturePath(std::string("unusual/") + name));
+    TKvMemStream file(bytes);
+    TIOParamsVals read;
+    LoadEXIFFromTIFFStream(file, read);
+    TIOParamsVals params;
+    ASSERT_TRUE(LoadEXIFFromBuffer(SaveEXIFToBuffer(read), params));
+    EXPECT_EQ(params.ExifDigitalZoomRatio, 5.0);
+    EXPECT_EQ(params.ExifDigitalZoomRatio.GetOverZero(), 5u);
+    EXPECT_EQ(params.ExifFNumber.GetOverZero(), 0u);
+    EXPECT_EQ(params.ExifExposureBiasValue, -3.0);
+    EXPECT_EQ(params.GpsLatitude.Values().size(), 3u);
+    EXPECT_EQ(params.GpsLatitude.GetOverZero(2), 0u);
+    EXPECT_EQ(params.ExifSubjectDistance, 4294967295.0);
+    EXPECT_EQ(params.ExifFocalPlaneXResolution, 4e9);
+    EXPECT_DOUBLE_EQ(params.ExifExposureTime, 1.0 / 3'000'000);
+    EXPECT_EQ(params.ExifUserCommentCode, std::string("UNICODE\0", 8));
+    EXPECT_EQ(*params.ExifUserComment, AsText(BytesOf(std::span(std::u16string_view(u"Grüße Ā")))));
+
+    params.ExifDigitalZoomRatio = 2.0;
+    TIOParamsVals set;
+    ASSERT_TRUE(LoadEXIFFromBuffer(SaveEXIFToBuffer(params), set));
+    EXPECT_EQ(set.ExifDigitalZoomRatio, 2.0);
+    EXPECT_FALSE(set.ExifDigitalZoomRatio.GetOverZero());
+  }
+}
+
 TEST(XmpBlock, NeedsTheIdentifierAndAPacket) {
   TIOParamsVals params;
   EXPECT_FALSE(GetXMPPacket(SaveXMPToBuffer(params)));
