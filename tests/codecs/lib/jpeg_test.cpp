@@ -13,6 +13,8 @@
 namespace kovra {
 namespace {
 
+using namespace std::string_view_literals;
+
 constexpr Size kPictureSize = {61, 47};
 constexpr int kPrematureEnd = 117;
 
@@ -124,6 +126,54 @@ TEST(Jpeg, PutsTheResolutionIntoTheSavedPhotoshopResource) {
   EXPECT_EQ(reader.U32(), 0xFFFF0000);
   reader.Skip(4);
   EXPECT_EQ(reader.U32(), 150u << 16);
+}
+
+// Names are a length byte and text, even in all; data is even too. Nothing outside the resolution
+// resource changes, and one that the segment does not hold whole stays as it is.
+TEST(Jpeg, WritesTheResolutionIntoItsResourceAlone) {
+  const auto resource = [](ByteWriter& out, int id, std::string_view name, ConstByteSpan data,
+                           int64_t size) {
+    out.Text("8BIM").U16(id).U8(std::ssize(name)).Text(name).PadTo(2);
+    out.U32(size).Append(data).PadTo(2);
+  };
+  const Bytes old(16, 0xAA);
+  const Bytes written = ByteWriter(ByteOrder::kBig)
+                            .U32(300 << 16)
+                            .U16(1)
+                            .U16(1)
+                            .U32(150 << 16)
+                            .U16(1)
+                            .U16(1)
+                            .Release();
+  const Bytes other(600, 'T');
+  const struct {
+    std::string_view header;
+    std::string_view name;
+    int64_t size;
+    size_t held;
+    bool changed;
+  } cases[] = {
+      {"Photoshop 3.0\0"sv, "R", 16, 16, true},   {"Photoshop 3.0\0"sv, "", 16, 16, true},
+      {"Photoshop 3.0\0"sv, "Res", 16, 16, true}, {"Photoshop 3.0\0"sv, "R", 20, 16, false},
+      {"Photoshop 3.0\0"sv, "R", 8, 8, false},    {"Other\0"sv, "R", 16, 16, false},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    const auto segment = [&](ConstByteSpan resolution) {
+      ByteWriter out(ByteOrder::kBig);
+      out.Text(test.header);
+      resource(out, 1011, "P", AsBytes("flags"), 5);
+      resource(out, 1005, test.name, resolution.first(test.held), test.size);
+      if (std::cmp_equal(test.held, test.size)) resource(out, 1016, "", other, std::ssize(other));
+      return out.Release();
+    };
+    TIOParamsVals params;
+    params.JpegMarkers.AddMarker(kMarkerApp13, segment(old));
+    params.SetDpi(300, 150);
+    UpdateAPP13Resolution(params);
+    const ConstByteSpan saved = params.JpegMarkers.GetMarkerData(0);
+    EXPECT_EQ(Bytes(saved.begin(), saved.end()), segment(test.changed ? written : old));
+  }
 }
 
 TEST(Jpeg, TakesSeparateTablesARowLimitAndSamplesAsCoded) {
