@@ -4,15 +4,6 @@
 #include "proc/dib_transfer.h"
 
 namespace kovra {
-namespace {
-
-// Some scanners store bilevel images with a near-white that comes first in the palette. The readers
-// turn the bits round only for true white.
-bool IsInvertedByItsPalette(const TKvBitmap& bitmap, const TIOParamsVals& params) {
-  return bitmap.GetPixelFormat() == kv1g && params.ColorMap == std::vector{GrayPixel(252), kBlack};
-}
-
-}  // namespace
 
 HostImage::HostImage() {
   holder_.SetBackground(clWhite);
@@ -34,7 +25,6 @@ void HostImage::FinishLoading() {
   RequireNotAborted();
   const TKvBitmap& bitmap = *holder_.GetKvBitmap();
   Require(!bitmap.IsEmpty(), "No image");
-  if (IsInvertedByItsPalette(bitmap, IO().Params)) Proc().Negative();
 }
 
 void HostImage::RequireNotAborted() {

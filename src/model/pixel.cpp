@@ -96,4 +96,11 @@ ColorTable PaddedPalette(std::span<const TRGBPixel> colors) {
   return palette;
 }
 
+bool HasLighterFirst(std::span<const TRGBPixel> colors) {
+  const auto level = [&](size_t value) {
+    return value < colors.size() ? RoundedGray(colors[value]) : 0;
+  };
+  return level(0) > level(1);
+}
+
 }  // namespace kovra

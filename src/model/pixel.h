@@ -111,6 +111,13 @@ constexpr uint8_t RGBPixelToGray(TRGBPixel pixel) {
       100);
 }
 
+// The same level, rounded: what decides which of two colours is the lighter.
+inline int RoundedGray(TRGBPixel pixel) {
+  return Round(
+      (pixel.Red * GrayWeightRed + pixel.Green * GrayWeightGreen + pixel.Blue * GrayWeightBlue) /
+      100.0);
+}
+
 // Moves `from` toward `to` by weight / 256, rounding down.
 constexpr uint8_t MixBytes(int from, int to, int weight) {
   return static_cast<uint8_t>(from + ((to - from) * weight >> 8));
@@ -157,5 +164,10 @@ void ApplyPalette(std::span<TRGBPixel> dest, ConstByteSpan indexes, const ColorT
 
 // The given colours, followed by black.
 ColorTable PaddedPalette(std::span<const TRGBPixel> colors);
+
+// Whether a 1-bit image that shows these colours for its values 0 and 1 must have its bits turned
+// round, so that the lighter one is white, as in kv1g. A value beyond the table shows black, and
+// colours of one level stay as they are.
+bool HasLighterFirst(std::span<const TRGBPixel> colors);
 
 }  // namespace kovra

@@ -35,12 +35,6 @@ std::optional<std::array<TRGBPixel, 2>> FindTwoColors(const TKvBitmap& bitmap) {
   return std::array{first, second};
 }
 
-int RoundedGray(TRGBPixel color) {
-  return Round(
-      (color.Red * GrayWeightRed + color.Green * GrayWeightGreen + color.Blue * GrayWeightBlue) /
-      100.0);
-}
-
 TwoColorImage SplitByColor(const TKvBitmap& bitmap, std::array<TRGBPixel, 2> colors) {
   TwoColorImage image{TKvBitmap(bitmap.GetSize(), kv1g), colors};
   if (RoundedGray(image.colors[1]) < RoundedGray(image.colors[0])) {

@@ -107,6 +107,24 @@ TEST(Exports, ANearWhitePaletteEntryStaysLightOnEveryRoad) {
   }
 }
 
+TEST(Exports, AOneBitPictureArrivesWithItsLighterColourWhite) {
+  const auto path = [](const std::string& name) { return FixturePath("two_colors/" + name); };
+  const TKvBitmap picture = ReadNetpbm(path("2.ppm"));
+  for (const char* colors :
+       {"near-white", "white-dark-gray", "grays", "yellow-navy", "white-black"}) {
+    for (const char* order : {"", "mirror-"}) {
+      for (const char* format : {".bmp", ".ico", ".pcx"}) {
+        const std::string name = order + std::string(colors) + format;
+        const TKvBitmap read = HostRead(path(name));
+        EXPECT_EQ(read.GetPixelFormat(), kv1g) << name;
+        EXPECT_TRUE(SameColors(read, picture)) << name;
+      }
+    }
+  }
+  for (const std::string name : {"one-gray.bmp", "one-gray.pcx"})
+    EXPECT_TRUE(SameColors(HostRead(path(name)), ReadNetpbm(path(name + ".ppm")))) << name;
+}
+
 TEST(Exports, WhatIsNoImageFails) {
   const GlobalBlock junk = GlobalBlock::CopyOf(AsBytes("This is no image, however one reads it."));
   const GlobalBlock bmp = FileBlock(Fixture("color.bmp"));

@@ -92,13 +92,16 @@ TEST(Bmp, TakesChannelsWhereTheMasksPutThem) {
   EXPECT_EQ(pixelOf(32, {0x3FF00000, 0xFFC00, 0x3FF}, 0x3FF80004), MakeRGBPixel(255, 128, 1));
 }
 
-TEST(Bmp, InvertsOneBitOnlyForWhiteThenBlack) {
-  const auto firstByte = [](TRGBPixel zero) {
-    const BmpHeader header = {.size = {6, 1}, .bitCount = 1, .colors = {zero, kBlack}};
+TEST(Bmp, TurnsOneBitRoundOnlyWhenTheFirstColourIsTheLighter) {
+  const auto firstByte = [](std::vector<TRGBPixel> colors) {
+    const BmpHeader header = {.size = {6, 1}, .bitCount = 1, .colors = std::move(colors)};
     return Decoded(DecodeBMP, MakeFile(header, {0xC1, 0, 0, 0})).bitmap.Row(0)[0];
   };
-  EXPECT_EQ(firstByte(kWhite), 0x3C);
-  EXPECT_EQ(firstByte(GrayPixel(252)), 0xC0);
+  // A value beyond a table of one shows black. The two blues are as light as each other.
+  const TRGBPixel gray = GrayPixel(8), blue = MakeRGBPixel(0, 0, 100);
+  const std::pair<std::vector<TRGBPixel>, int> cases[] = {
+      {{kWhite}, 0x3C}, {{kBlack}, 0xC0}, {{gray, blue}, 0xC0}, {{blue, gray}, 0xC0}};
+  for (const auto& [colors, expected] : cases) EXPECT_EQ(firstByte(colors), expected);
 }
 
 TEST(Bmp, DecodesRunsLiteralsAndDeltas) {

@@ -29,9 +29,7 @@ struct BmpHeader {
   bool IsCore() const { return headerSize == kBmpCoreHeaderSize; }
   bool IsRunLength() const { return coding == BmpCoding::kRle8 || coding == BmpCoding::kRle4; }
   int64_t RowLen() const { return CalcRowLen(size.width, bitCount); }
-  bool HasWhiteFirst() const {
-    return !colors.empty() && colors[0] == kWhite && (colors.size() < 2 || colors[1] == kBlack);
-  }
+  bool HasLighterFirst() const { return kovra::HasLighterFirst(colors); }
 
   uint32_t headerSize = kBmpInfoHeaderSize;
   Size size;

@@ -159,11 +159,11 @@ class PixelReader {
     }
   }
 
-  // Any two colours but white and black are left to the caller, who finds them in ColorMap.
+  // The colours themselves stay in ColorMap.
   void StoreBits(int y, ConstByteSpan row, int count) {
     const ByteSpan dest = bitmap_.Row(y).first(CeilDiv(count, 8));
     CopyBytes(dest, row);
-    if (header_.HasWhiteFirst()) InvertBytes(dest);
+    if (header_.HasLighterFirst()) InvertBytes(dest);
     if (count % 8 != 0) dest.back() &= static_cast<uint8_t>(0xFF00 >> count % 8);
   }
 

@@ -99,7 +99,7 @@ void ApplyMask(ByteReader& reader, const BmpHeader& header, TRGBPixel background
                TKvBitmap& bitmap) {
   if (header.bitCount == 1) {
     // A masked pixel shows the background, or inverts it if the file has its bit set.
-    const bool flip = (background == kWhite) != header.HasWhiteFirst();
+    const bool flip = (background == kWhite) != header.HasLighterFirst();
     ReadMask(reader, bitmap, [&](ByteSpan row, int x) {
       SetRowBit(row.data(), x, GetRowBit(row.data(), x) != flip);
     });

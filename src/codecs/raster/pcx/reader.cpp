@@ -143,10 +143,10 @@ class RowDecoder {
   }
 
  private:
-  // Any two colours but white and black are left to the caller, who finds them in ColorMap.
+  // The colours themselves stay in ColorMap.
   void ReadBits(ByteSpan row) {
     CopyBytes(row, lines_.Next());
-    if (palette_[0] == kWhite && palette_[1] == kBlack) InvertBytes(row);
+    if (HasLighterFirst(palette_)) InvertBytes(row);
     FillRowBits(row, header_.size.width, static_cast<int>(row.size() * 8), false);
   }
 

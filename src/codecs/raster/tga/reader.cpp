@@ -136,7 +136,7 @@ class RowDecoder {
     if (bits_ == 1) {
       const ByteSpan row = bitmap_.Row(y).first(stored.size());
       CopyBytes(row, stored);
-      if (palette_.colors[0] == kWhite && palette_.colors[1] == kBlack) InvertBytes(row);
+      if (HasLighterFirst(palette_.colors)) InvertBytes(row);
       return;
     }
     const size_t count = std::min(indexes_.size(), stored.size() * 8 / bits_);
