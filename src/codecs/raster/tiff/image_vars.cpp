@@ -89,6 +89,12 @@ void ReadSamples(const Directory& directory, TTIFFVars& vars) {
     return value != 0 ? value : 2;
   };
   vars.YCbCrSubSampling = {factor(0), factor(1)};
+  const Entry* range = directory.Find(kTagReferenceBlackWhite);
+  if (range != nullptr && range->count == vars.ReferenceBlackWhite.size()) {
+    for (uint32_t i = 0; i < range->count; ++i) {
+      vars.ReferenceBlackWhite[i] = directory.Real(kTagReferenceBlackWhite, i);
+    }
+  }
   vars.TwelveBitGray = directory.Text(kTagSoftware).starts_with("Look@Molli v1.1");
   vars.Palette = ReadPalette(directory, vars.BitsPerSample);
 }

@@ -13,6 +13,9 @@ struct SegmentTable {
   std::vector<uint32_t> byteCounts;
 };
 
+// ReferenceBlackWhite when the tag is absent: samples that use every code.
+inline constexpr std::array<double, 6> kFullCodingRange = {0, 255, 128, 255, 128, 255};
+
 struct TTIFFVars {
   bool IsTiled() const { return TileWidth > 0 || TileLength > 0; }
   bool IsPlanar() const { return PlanarConfig == kPlanarSeparate && SamplesPerPixel > 1; }
@@ -50,6 +53,8 @@ struct TTIFFVars {
   uint32_t T4Options = 0;
   int AlphaKind = 0;
   Size YCbCrSubSampling;
+  // The codes of black and white for Y, then for Cb and Cr the codes of their centre and top.
+  std::array<double, 6> ReferenceBlackWhite = kFullCodingRange;
   bool TwelveBitGray = false;  // One scanner program keeps 12-bit levels in 16-bit samples.
   std::vector<TRGBPixel> Palette;
 

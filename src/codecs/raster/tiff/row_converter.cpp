@@ -202,10 +202,34 @@ void FromChromaPairs(ConstByteSpan in, ByteSpan out, int count) {
   }
 }
 
+// Stretches Y, Cb and Cr from the codes that the file gives black and white to the full range.
+Kernel FromCodingRange(const std::array<double, 6>& points) {
+  constexpr int kComponents = 3;
+  std::array<std::array<uint8_t, 256>, kComponents> codes{};
+  for (int c = 0; c < kComponents; ++c) {
+    const double black = points[2 * c], white = points[2 * c + 1];
+    const double scale = (c == 0 ? 255 : 127) / (white != black ? white - black : 1);
+    const int centre = c == 0 ? 0 : 128;
+    for (int code = 0; code < 256; ++code) {
+      // Held to a byte's span before rounding, for points that lie next to each other.
+      codes[c][code] = ClampByte(centre + Round(std::clamp((code - black) * scale, -256.0, 256.0)));
+    }
+  }
+  return [codes](ConstByteSpan in, ByteSpan out, int count) {
+    for (size_t i = 0; i < size_t{kComponents} * count; i += kComponents) {
+      for (size_t c = 0; c < kComponents; ++c) out[i + c] = codes[c][in[i + c]];
+    }
+  };
+}
+
 Kernel YCbCrKernel(const TTIFFVars& vars, TIOParamsVals& params) {
-  if (vars.HasChromaPairs()) return Chain(FromChromaPairs, 3, Hook(iclYCbCr, params));
+  Kernel colors = Hook(iclYCbCr, params);
+  if (vars.ReferenceBlackWhite != kFullCodingRange) {
+    colors = Chain(FromCodingRange(vars.ReferenceBlackWhite), 3, colors);
+  }
+  if (vars.HasChromaPairs()) return Chain(FromChromaPairs, 3, colors);
   const bool plain = vars.Has(kYCbCr, 3, 8) && vars.YCbCrSubSampling == Size{1, 1};
-  return plain ? Hook(iclYCbCr, params) : Kernel();
+  return plain ? colors : Kernel();
 }
 
 // Empty when there is none for these samples.

@@ -73,6 +73,7 @@ enum Tag : uint16_t {
   kTagJpegInterchangeFormat = 513,
   kTagJpegInterchangeFormatLength = 514,
   kTagYCbCrSubSampling = 530,
+  kTagReferenceBlackWhite = 532,
   kTagXmp = 700,
   kTagAnnotations = 32932,
   kTagIptc = 33723,

@@ -46,6 +46,8 @@ TEST(TiffReader, ReadsLosslessLayoutsOfOtherWriters) { ExpectToolsPixels("exact"
 
 TEST(TiffReader, ReadsDeepInkAndJpegLayoutsOfOtherWriters) { ExpectToolsPixels("close", 2); }
 
+TEST(TiffReader, StretchesYCbCrFromTheCodesOfBlackAndWhite) { ExpectToolsPixels("ycbcr", 3); }
+
 TEST(TiffReader, AbortsOnLayoutsItCannotDecode) {
   for (const std::filesystem::path& path : FilesIn("refused")) {
     EXPECT_TRUE(Decoded(Read, path).aborted) << path;
