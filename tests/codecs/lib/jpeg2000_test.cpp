@@ -129,6 +129,7 @@ TEST(Jpeg2000, RefusesWhatItCannotShow) {
 // Each is refused before the library takes memory for it: a million pixels of 16,384 components
 // took gigabytes, and so did a code block for every sample.
 TEST(Jpeg2000, RefusesWhatItCannotShowBeforeDecoding) {
+  constexpr int kLongest = std::numeric_limits<int>::max();
   const Bytes gray = Fixture("gray.j2k");
   const std::pair<std::string, Bytes> kCases[] = {
       {"16384 components", CodeStream({1000, 1000}, 16384, {1000, 1000})},
@@ -141,7 +142,12 @@ TEST(Jpeg2000, RefusesWhatItCannotShowBeforeDecoding) {
        CodeStream({1000, 1000}, 1, {1000, 1000}, 8, 1, CodingStyle(), CodingStyle(1))},
       {"a column of blocks", CodeStream({1, 16'000'000}, 1, {1, 16'000'000})},
       {"a sample for 255 x 255 pixels", CodeStream({60'000, 60'000}, 3, {60'000, 60'000}, 8, 255)},
-      {"a palette of 5 columns", PaletteFile(gray, {62, 48}, 5)}};
+      {"a palette of 5 columns", PaletteFile(gray, {62, 48}, 5)},
+      // Their samples, and their code blocks, overflowed the sums that weigh them.
+      {"3 components of the longest sides",
+       CodeStream({kLongest, kLongest}, 3, {kLongest, kLongest})},
+      {"blocks of a sample on the longest sides",
+       CodeStream({kLongest, kLongest}, 2, {kLongest, kLongest}, 8, 1, CodingStyle(0))}};
   for (const auto& [name, file] : kCases) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(Decoded(DecodeJ2000, file).aborted) << name;

@@ -1,6 +1,5 @@
 #include "codecs/lib/jpeg2000/header.h"
 
-#include <cmath>
 #include <limits>
 
 #include "codecs/lib/jpeg2000/jpeg2000.h"
@@ -30,10 +29,22 @@ constexpr int kDeepest = 32;
 constexpr int64_t kLeastTileBytes = 14;
 
 // The library keeps about 600 bytes for a code block and its precinct, as much as for 150 samples.
-constexpr double kSamplesPerBlock = 150;
+constexpr int64_t kSamplesPerBlock = 150;
 
 constexpr int kMostLevels = 32;
 constexpr int kWidestBlockLog = 15;
+
+// Counts of samples and blocks stop here, far beyond what any gate lets through, so that no sum
+// or product of them can overflow.
+constexpr int64_t kCountCeiling = int64_t{1} << 62;
+
+int64_t Plus(int64_t a, int64_t b) { return a > kCountCeiling - b ? kCountCeiling : a + b; }
+
+int64_t Times(int64_t a, int64_t b) {
+  int64_t product = 0;
+  return __builtin_mul_overflow(a, b, &product) || product > kCountCeiling ? kCountCeiling
+                                                                           : product;
+}
 
 // Of a component, in samples.
 struct Extent {
@@ -110,12 +121,16 @@ void ReadSizeSegment(ByteReader& reader, J2000Header& header, std::vector<Extent
   header.tiles = across * down;
 
   header.components = reader.U16();
+  Require(header.components > 0, "An image without components");
   for (int i = 0; i < header.components; ++i) {
     header.deepest = std::max(header.deepest, DepthOf(reader.U8()));
     const int stepAcross = reader.U8();
     const int stepDown = reader.U8();
     extents.push_back({SamplesAlong(left, right, stepAcross), SamplesAlong(top, bottom, stepDown)});
-    header.samples += static_cast<double>(extents.back().width) * extents.back().height;
+  }
+  Require(header.deepest <= kDeepest, "Components too deep to show");
+  for (const Extent& extent : extents) {
+    header.samples = Plus(header.samples, Times(extent.width, extent.height));
   }
 }
 
@@ -183,16 +198,15 @@ Partition ReadPartition(ByteReader& reader, int components) {
 }
 
 // Bands at every level, and one block more across and down where a band straddles their grid.
-double BlocksOf(Extent extent, const Partition& partition) {
-  double blocks = 0;
+int64_t BlocksOf(Extent extent, const Partition& partition) {
+  int64_t blocks = 0;
   for (int level = 0; level <= partition.levels; ++level) {
     const int halvings = partition.levels - level + (level > 0 ? 1 : 0);
     const int64_t across = CeilDiv(extent.width, int64_t{1} << halvings);
     const int64_t down = CeilDiv(extent.height, int64_t{1} << halvings);
-    const double perBand =
-        static_cast<double>(CeilDiv(across, int64_t{1} << partition.blockWidthLog) + 1) *
-        static_cast<double>(CeilDiv(down, int64_t{1} << partition.blockHeightLog) + 1);
-    blocks += (level > 0 ? 3 : 1) * perBand;
+    const int64_t perBand = Times(CeilDiv(across, int64_t{1} << partition.blockWidthLog) + 1,
+                                  CeilDiv(down, int64_t{1} << partition.blockHeightLog) + 1);
+    blocks = Plus(blocks, Times(level > 0 ? 3 : 1, perBand));
   }
   return blocks;
 }
@@ -210,26 +224,26 @@ J2000Header ReadJ2000Header(TStream& stream) {
   if (reader.Match(kSignatureBox)) ReadBoxes(reader, header);
   std::vector<Extent> extents;
   ReadSizeSegment(reader, header, extents);
-  header.samples += header.paletteColumns * static_cast<double>(header.size.Area());
+  header.samples = Plus(header.samples, Times(header.paletteColumns, header.size.Area()));
 
   const Partition partition = ReadPartition(reader, header.components);
-  for (const Extent& extent : extents) header.blocks += BlocksOf(extent, partition);
+  for (const Extent& extent : extents) {
+    header.blocks = Plus(header.blocks, BlocksOf(extent, partition));
+  }
   // Each tile cuts a block of every band in two.
-  header.blocks +=
-      static_cast<double>(header.tiles) * header.components * (3 * partition.levels + 1);
+  header.blocks =
+      Plus(header.blocks, Times(Times(header.tiles, header.components), 3 * partition.levels + 1));
   return header;
 }
 
 void RequireDecodable(const J2000Header& header, int64_t availableBytes) {
-  Require(header.components > 0 && header.components <= kMostComponents &&
-              header.paletteColumns <= kMostComponents,
+  Require(header.components <= kMostComponents && header.paletteColumns <= kMostComponents,
           "Too many components to show");
-  Require(header.deepest <= kDeepest, "Components too deep to show");
   Require(header.tiles * kLeastTileBytes <= availableBytes, "More tiles than the data can hold");
 
   // What the library holds, as samples of the image's width.
-  const double rows = std::ceil((header.samples + header.blocks * kSamplesPerBlock) /
-                                static_cast<double>(header.size.width));
+  const int64_t rows =
+      CeilDiv(Plus(header.samples, Times(header.blocks, kSamplesPerBlock)), header.size.width);
   Require(rows <= std::numeric_limits<int>::max(), "Impossible image size");
   RequirePlausibleSize(availableBytes, {header.size.width, static_cast<int>(rows)},
                        kJpeg2000Density);
