@@ -10,7 +10,7 @@ namespace kovra {
 namespace {
 
 // No video coding gets more pixels than these out of one byte of a whole frame.
-constexpr double kVideoDensity = 1024;
+constexpr Density kVideoDensity = Density::WithMargin(1024);
 
 std::unique_ptr<VideoFile> OpenVideo(const WideString& fileName) {
   std::unique_ptr<VideoFile> video = VideoFile::Open(fileName);

@@ -22,7 +22,7 @@ constexpr int kVersionWithSelectable = 4;
 constexpr int kVersionWithDimming = 6;
 
 // Deflated rows of one bit, which no layer image beats by far.
-constexpr double kDensity = kDeflateExpansion * kUncompressedDensity;
+constexpr Density kDensity = Density::WithMargin(kDeflateExpansion * kUncompressedDensity);
 
 struct Header {
   int version;

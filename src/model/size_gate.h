@@ -6,10 +6,6 @@
 
 namespace kovra {
 
-// The most samples that one byte of a JPEG 2000 code stream can stand for: a blank area costs next
-// to nothing, and a white page at 600 dots per inch takes a few hundred bytes.
-inline constexpr double kJpeg2000Density = 32768;
-
 // The most pixels that one byte of a format can stand for.
 inline constexpr double kUncompressedDensity = 8;
 
@@ -20,27 +16,25 @@ inline constexpr double kDeflateExpansion = 1032;
 // How many pixels one byte of an image's data can stand for.
 class Density {
  public:
-  // A bare number is a density judged from real files, which a file may exceed by the margin that
-  // plain pixels get.
-  constexpr Density(double pixelsPerByte)  // NOLINT(google-explicit-constructor)
-      : pixelsPerByte_(pixelsPerByte) {}
+  // A density judged from real files, which a file may exceed by the margin that a file cut short
+  // needs.
+  static constexpr Density WithMargin(double pixelsPerByte) { return {pixelsPerByte, false}; }
 
-  // Pixels stored as they are.
-  static constexpr Density Plain(double bitsPerPixel) { return {8 / bitsPerPixel}; }
+  // Pixels stored as they are, with that margin.
+  static constexpr Density Plain(double bitsPerPixel) { return WithMargin(8 / bitsPerPixel); }
 
   // The most that one byte of a coding can become, which no file gets past, whole or cut short.
-  static constexpr Density Most(double pixelsPerByte) {
-    Density density(pixelsPerByte);
-    density.exact_ = true;
-    return density;
-  }
+  static constexpr Density Most(double pixelsPerByte) { return {pixelsPerByte, true}; }
 
   // Pixels that `bytes` could hold, with the margin where there is one.
   double PixelsIn(int64_t bytes) const;
 
  private:
+  constexpr Density(double pixelsPerByte, bool exact)
+      : pixelsPerByte_(pixelsPerByte), exact_(exact) {}
+
   double pixelsPerByte_;
-  bool exact_ = false;
+  bool exact_;
 };
 
 // A declared width and height as a Size. Raises EBadData unless both are positive and fit.

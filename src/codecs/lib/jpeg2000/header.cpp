@@ -25,6 +25,10 @@ constexpr int kMostComponents = 4;
 // Depths of more bits keep their top eight.
 constexpr int kDeepest = 32;
 
+// The samples that one byte of a code stream stands for in real files: a blank area costs next to
+// nothing, and a white page at 600 dots per inch takes a few hundred bytes. The coding has no most.
+constexpr Density kDensity = Density::WithMargin(32768);
+
 // A tile takes a tile-part header of 14 bytes at least, and the library 10 KB for each.
 constexpr int64_t kLeastTileBytes = 14;
 
@@ -245,10 +249,9 @@ void RequireDecodable(const J2000Header& header, int64_t availableBytes) {
   const int64_t rows =
       CeilDiv(Plus(header.samples, Times(header.blocks, kSamplesPerBlock)), header.size.width);
   Require(rows <= std::numeric_limits<int>::max(), "Impossible image size");
-  RequirePlausibleSize(availableBytes, {header.size.width, static_cast<int>(rows)},
-                       kJpeg2000Density);
+  RequirePlausibleSize(availableBytes, {header.size.width, static_cast<int>(rows)}, kDensity);
   // And the bitmap, which coarse components could make far larger.
-  RequirePlausibleSize(availableBytes, header.size, kJpeg2000Density);
+  RequirePlausibleSize(availableBytes, header.size, kDensity);
 }
 
 }  // namespace kovra

@@ -8,7 +8,7 @@ namespace {
 
 struct LoaderEntry {
   void (*load)(TRawContext&);
-  double pixelsPerByte = 1;  // The most that a byte can stand for.
+  double pixelsPerByte = 1;  // The most that a byte stands for in real files.
 };
 
 LoaderEntry EntryOf(Loader loader) {
@@ -55,7 +55,8 @@ void RequirePlausibleSensor(RawFile& file, const Camera& camera) {
   Require(available > 0, "The file has no sensor data");
   const Size extent{std::max(camera.size.width, camera.rawSize.width),
                     std::max(camera.size.height, camera.rawSize.height)};
-  RequirePlausibleSize(available, extent, EntryOf(camera.loader).pixelsPerByte);
+  RequirePlausibleSize(available, extent,
+                       Density::WithMargin(EntryOf(camera.loader).pixelsPerByte));
 }
 
 SensorImage LoadSensor(RawFile& file, const Camera& camera, TKvProgressRecord& progress,
