@@ -103,9 +103,9 @@ TKvBitmap Noise(Size size, TKvPixelFormat format) {
 
 TEST(Jpeg2000, ReadsWhatOpenJpegsProgramWrites) {
   const std::pair<std::string, int> kCases[] = {
-      {"color.jp2", 0},  {"lossy.j2k", 1},     {"tiled.j2k", 0}, {"gray.j2k", 0},
-      {"deep.jp2", 1},   {"offset.j2k", 0},    {"alpha.jp2", 0}, {"ycc.jp2", 2},
-      {"signed.j2k", 0}, {"gray-alpha.j2k", 0}};
+      {"color.jp2", 0},  {"lossy.j2k", 1},      {"tiled.j2k", 0}, {"gray.j2k", 0},
+      {"deep.jp2", 1},   {"offset.j2k", 0},     {"alpha.jp2", 0}, {"ycc.jp2", 2},
+      {"signed.j2k", 0}, {"gray-alpha.j2k", 0}, {"five.jp2", 0}};
   for (const auto& [name, tolerance] : kCases) {
     EXPECT_TRUE(ReadsAs(DecodeJ2000, Fixture(name), ParseNetpbm(Fixture(name + ".pam")), tolerance))
         << name;
@@ -134,7 +134,6 @@ TEST(Jpeg2000, RefusesWhatItCannotShowBeforeDecoding) {
   const std::pair<std::string, Bytes> kCases[] = {
       {"16384 components", CodeStream({1000, 1000}, 16384, {1000, 1000})},
       {"4000 components", CodeStream({256, 256}, 4000, {256, 256})},
-      {"5 components", CodeStream({64, 64}, 5, {64, 64})},
       {"38 bits", CodeStream({64, 64}, 1, {64, 64}, 38)},
       {"62,500 tiles", CodeStream({1000, 1000}, 1, {4, 4})},
       {"blocks of a sample", CodeStream({1000, 1000}, 1, {1000, 1000}, 8, 1, CodingStyle(1))},
@@ -142,7 +141,6 @@ TEST(Jpeg2000, RefusesWhatItCannotShowBeforeDecoding) {
        CodeStream({1000, 1000}, 1, {1000, 1000}, 8, 1, CodingStyle(), CodingStyle(1))},
       {"a column of blocks", CodeStream({1, 16'000'000}, 1, {1, 16'000'000})},
       {"a sample for 255 x 255 pixels", CodeStream({60'000, 60'000}, 3, {60'000, 60'000}, 8, 255)},
-      {"a palette of 5 columns", PaletteFile(gray, {62, 48}, 5)},
       // Their samples, and their code blocks, overflowed the sums that weigh them.
       {"3 components of the longest sides",
        CodeStream({kLongest, kLongest}, 3, {kLongest, kLongest})},
@@ -155,12 +153,12 @@ TEST(Jpeg2000, RefusesWhatItCannotShowBeforeDecoding) {
   }
 
   // The same data with fewer components is sound.
-  for (const int components : {1, 2, 3, 4}) {
+  for (const int components : {1, 2, 3, 4, 5, 12}) {
     const Decoded read(DecodeJ2000, CodeStream({64, 64}, components, {64, 64}));
     EXPECT_FALSE(read.aborted) << components;
     EXPECT_EQ(read.bitmap.GetSize(), (Size{64, 64}));
   }
-  EXPECT_FALSE(Decoded(DecodeJ2000, PaletteFile(gray, {62, 48}, 4)).aborted);
+  EXPECT_FALSE(Decoded(DecodeJ2000, PaletteFile(gray, {62, 48}, 5)).aborted);
   const Decoded page(DecodeJ2000, Fixture("page.j2k"));
   EXPECT_EQ(page.bitmap.GetSize(), (Size{4960, 7016}));
   EXPECT_EQ(page.bitmap.GetPixelFormat(), kv1g);

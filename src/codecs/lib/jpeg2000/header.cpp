@@ -19,9 +19,6 @@ constexpr int kStartOfTilePart = 0xFF90;
 constexpr int kStartOfData = 0xFF93;
 constexpr int kEndOfCodeStream = 0xFFD9;
 
-// The conversions show one component or three. One more, such as an alpha, is decoded and left.
-constexpr int kMostComponents = 4;
-
 // Depths of more bits keep their top eight.
 constexpr int kDeepest = 32;
 
@@ -228,6 +225,7 @@ J2000Header ReadJ2000Header(TStream& stream) {
   if (reader.Match(kSignatureBox)) ReadBoxes(reader, header);
   std::vector<Extent> extents;
   ReadSizeSegment(reader, header, extents);
+  header.sizeSegmentEnd = reader.Position();
   header.samples = Plus(header.samples, Times(header.paletteColumns, header.size.Area()));
 
   const Partition partition = ReadPartition(reader, header.components);
@@ -241,8 +239,10 @@ J2000Header ReadJ2000Header(TStream& stream) {
 }
 
 void RequireDecodable(const J2000Header& header, int64_t availableBytes) {
-  Require(header.components <= kMostComponents && header.paletteColumns <= kMostComponents,
-          "Too many components to show");
+  // Each component takes a byte past the size segment at least: the header of the packet of a
+  // tile that holds its samples, at their finest resolution.
+  Require(header.components <= availableBytes - header.sizeSegmentEnd,
+          "More components than the data can hold");
   Require(header.tiles * kLeastTileBytes <= availableBytes, "More tiles than the data can hold");
 
   // What the library holds, as samples of the image's width.
