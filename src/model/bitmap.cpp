@@ -5,6 +5,7 @@
 #include <new>
 
 #include "model/settings.h"
+#include "model/size_gate.h"
 #include "platform/exceptions.h"
 
 namespace kovra {
@@ -78,6 +79,8 @@ void TKvBitmap::AllocateFresh(Size size, TKvPixelFormat format) {
   AllocateStorage({}, GetPixelFormat());
   format_ = format;
   Require(!size.IsEmpty() && format != kvNoFormat, "Impossible image size or format");
+  // An image that no packed bitmap could hand out is never made, so no work is done for it.
+  RequireDeliverable(size, format);
   AllocateStorage(size, format);
 }
 

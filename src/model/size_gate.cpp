@@ -4,6 +4,8 @@
 #include <new>
 
 #include "platform/exceptions.h"
+#include "platform/memory.h"
+#include "platform/platform_bitmap.h"
 
 namespace kovra {
 namespace {
@@ -40,6 +42,19 @@ void AllocateFor(int64_t availableBytes, TKvBitmap& bitmap, Size size, TKvPixelF
                  Density density) {
   RequirePlausibleSize(availableBytes, size, density);
   bitmap.AllocateFresh(size, format);
+}
+
+int64_t PackedDibBytes(Size size, TKvPixelFormat format) {
+  // The host gets 1, 8 or 24 bits; every other format leaves as 24.
+  const int bits = format == kv1g ? 1 : format == kv8g || format == kv8p ? 8 : 24;
+  return PackedDibRowsOffset(bits) + CalcRowLen(size.width, bits) * size.height +
+         kPackedDibSpareSize;
+}
+
+void RequireDeliverable(Size size, TKvPixelFormat format) {
+  if (PackedDibBytes(size, format) > std::min(kMaxBlockSize, kLargestPackedDib)) {
+    throw std::bad_alloc();
+  }
 }
 
 size_t BufferLength(int64_t count) {

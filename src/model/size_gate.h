@@ -58,6 +58,14 @@ inline void AllocateFor(TStream& stream, TKvBitmap& bitmap, Size size, TKvPixelF
   AllocateFor(stream.Remaining(), bitmap, size, format, density);
 }
 
+// The bytes of the packed bitmap that would hand out an image of this size and format: its header,
+// colour table, padded rows and spare bytes, at the depth that the host gets.
+int64_t PackedDibBytes(Size size, TKvPixelFormat format);
+
+// Raises std::bad_alloc when that packed bitmap is larger than the largest block that the build
+// hands out, so that no work is done for a result that could never leave.
+void RequireDeliverable(Size size, TKvPixelFormat format);
+
 // A count of items, worked out in 64 bits, as the length of a buffer. Raises std::bad_alloc when no
 // buffer can be that long, rather than letting a 32-bit size_t wrap.
 size_t BufferLength(int64_t count);

@@ -1,8 +1,11 @@
 #include "proc/rotate.h"
 
 #include <cmath>
+#include <limits>
+#include <numbers>
 #include <optional>
 
+#include "model/size_gate.h"
 #include "proc/quarter_turn.h"
 #include "proc/rotate_samplers.h"
 
@@ -28,6 +31,21 @@ void RotatePixels(TKvBitmap& bitmap, double angle, Sampler sampler, Arguments&&.
   bitmap.TakePixels(sampler(bitmap, WithinOneTurn(angle), arguments...));
 }
 
+// The least canvas that any of the rotations makes: the box around the turned image, less what the
+// nearest rotation's sines of four decimals and each rounding can take off.
+Size LeastCanvas(Size size, double angle) {
+  const double radians = WithinOneTurn(angle) * std::numbers::pi / 180;
+  const double cosine = std::abs(std::cos(radians));
+  const double sine = std::abs(std::sin(radians));
+  const double slack = 1e-4 * (static_cast<double>(size.width) + size.height) + 2;
+  const auto side = [&](double length) {
+    return static_cast<int>(
+        std::clamp(length - slack, 1.0, double{std::numeric_limits<int>::max()}));
+  };
+  return {side(size.width * cosine + size.height * sine),
+          side(size.width * sine + size.height * cosine)};
+}
+
 }  // namespace
 
 bool IsMultipleOf90(double angle) { return std::isfinite(angle) && std::fmod(angle, 90) == 0; }
@@ -35,6 +53,9 @@ bool IsMultipleOf90(double angle) { return std::isfinite(angle) && std::fmod(ang
 void RotateImage(TKvBitmap& bitmap, double angle, bool antiAlias, TKvRotateQuality quality,
                  TColor background, TKvProgressRecord& progress) {
   if (const std::optional<Turn> turn = ExactTurn(angle)) return TurnImage(bitmap, *turn);
+  if (!bitmap.IsEmpty()) {
+    RequireDeliverable(LeastCanvas(bitmap.GetSize(), angle), bitmap.GetPixelFormat());
+  }
 
   // The alpha channel goes first, as a copy, so that a failure leaves the image as it was.
   TKvBitmap alpha;

@@ -120,6 +120,27 @@ Bytes Jpeg(Size size) {
   return Filler(file).U16(0xFFD9).Release();
 }
 
+// Arithmetic coding, one component, and no coded data at all.
+Bytes ArithmeticJpeg(Size size, bool progressive) {
+  ByteWriter file(ByteOrder::kBig);
+  file.U16(0xFFD8);
+  file.U16(0xFFDB).U16(67).U8(0).Append(Bytes(64, 1));
+  file.U16(progressive ? 0xFFCA : 0xFFC9).U16(11).U8(8).U16(size.height).U16(size.width);
+  file.U8(1).U8(1).U8(0x11).U8(0);
+  file.U16(0xFFDA).U16(8).U8(1).U8(1).U8(0x00).U8(0).U8(progressive ? 0 : 63).U8(0);
+  return file.U16(0xFFD9).Release();
+}
+
+// Plain rows of 24 bits.
+Bytes Bmp(Size size) {
+  constexpr int kDataOffset = 14 + 40;
+  const int64_t dataSize = (size.width * 3 + 3) / 4 * 4 * int64_t{size.height};
+  ByteWriter file;
+  file.Text("BM").U32(kDataOffset + dataSize).U32(0).U32(kDataOffset);
+  file.U32(40).U32(size.width).U32(size.height).U16(1).U16(24).U32(0).U32(dataSize).Zeros(16);
+  return file.Zeros(dataSize).Release();
+}
+
 Bytes Pgm(Size size) {
   ByteWriter file;
   file.Text("P5 " + std::to_string(size.width) + " " + std::to_string(size.height) + " 255\n");
@@ -156,6 +177,41 @@ TEST(LargeImages, RefusesSmallFilesThatDeclareFarMore) {
     EXPECT_EQ(dib, nullptr);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
   }
+}
+
+// Each result is larger than the largest block that can be handed out, which no reading or turning
+// may find out only after the work: the size is known before any pixel is touched.
+TEST(LargeImages, RefusesAtOnceWhatCouldNeverBeHandedOut) {
+  const struct {
+    const char* name;
+    Bytes file;
+  } kCases[] = {
+      {"rle8.bmp", RunLengthBmp({40'000, 40'000})},
+      {"arithmetic.jpg", ArithmeticJpeg({37'838, 37'838}, false)},
+      {"arithmetic-largest.jpg", ArithmeticJpeg({65'500, 65'500}, false)},
+      {"arithmetic-progressive.jpg", ArithmeticJpeg({37'838, 37'838}, true)},
+  };
+  for (const auto& [name, file] : kCases) {
+    SCOPED_TRACE(name);
+    const std::filesystem::path path = ScratchPath(name);
+    WriteFileBytes(path, file);
+    const auto start = std::chrono::steady_clock::now();
+    HGLOBAL dib = nullptr;
+    EXPECT_EQ(kovra4Read(path.string().c_str(), &dib), -1);
+    EXPECT_EQ(dib, nullptr);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  }
+
+  // A block of 262 KB, whose turned canvas is some 46,341 pixels square.
+  const GlobalBlock column = GlobalBlock::CopyOf(Bmp({1, 65'535}));
+  const auto turned = [&](int angle) {
+    return DibFrom(
+        [&](HGLOBAL* dib) { return kovra4Transform(column.Handle(), dib, angle, 0, 0); });
+  };
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(turned(45));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_EQ(turned(90).value().image.GetSize(), (Size{65'535, 1}));
 }
 
 // The image is of one colour, which is the colour of its first pixel.

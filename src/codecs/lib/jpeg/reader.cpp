@@ -186,6 +186,12 @@ class JpegReader {
     if (jpeg_has_multiple_scans(&info) || options_.MaxRows < 0) {
       RequirePlausibleSize(available, ImageSize(info), density);
     }
+    // The result is weighed before the library starts, which decodes every scan of several.
+    jpeg_calc_output_dimensions(&info);
+    const Size outputSize = {static_cast<int>(info.output_width),
+                             std::min(RowsWanted(static_cast<int>(info.output_height)),
+                                      static_cast<int>(info.output_height))};
+    if (!outputSize.IsEmpty()) RequireDeliverable(outputSize, output.format);
     jpeg_.JpegStartDecompress();
     params_.Width = jpeg_.JpegOutputWidth();
     params_.Height = jpeg_.JpegOutputHeight();

@@ -55,6 +55,11 @@ struct Extent {
 
 int DepthOf(uint8_t field) { return (field & 0x7F) + 1; }
 
+void TakeDepth(uint8_t field, J2000Header& header) {
+  header.deepest = std::max(header.deepest, DepthOf(field));
+  header.hasOneBit |= DepthOf(field) == 1;
+}
+
 bool StartsWith(TStream& stream, std::string_view signature) {
   return AsText(PeekBytes(stream, signature.size())) == signature;
 }
@@ -80,7 +85,7 @@ void ReadPalette(ByteReader& reader, J2000Header& header) {
   reader.Skip(2);  // The count of entries.
   header.paletteColumns = reader.U8();
   for (int i = 0; i < header.paletteColumns; ++i) {
-    header.deepest = std::max(header.deepest, DepthOf(reader.U8()));
+    TakeDepth(reader.U8(), header);
   }
 }
 
@@ -124,7 +129,7 @@ void ReadSizeSegment(ByteReader& reader, J2000Header& header, std::vector<Extent
   header.components = reader.U16();
   Require(header.components > 0, "An image without components");
   for (int i = 0; i < header.components; ++i) {
-    header.deepest = std::max(header.deepest, DepthOf(reader.U8()));
+    TakeDepth(reader.U8(), header);
     const int stepAcross = reader.U8();
     const int stepDown = reader.U8();
     extents.push_back({SamplesAlong(left, right, stepAcross), SamplesAlong(top, bottom, stepDown)});

@@ -11,6 +11,7 @@ struct J2000Header {
   int components = 0;      // Of the code stream.
   int paletteColumns = 0;  // Of a file's palette, each of which the library makes a component.
   int deepest = 0;         // The bits of the deepest component or palette column.
+  bool hasOneBit = false;  // Whether a component or palette column has a single bit.
   int64_t samples = 0;     // Of every component, each at its own resolution.
   int64_t blocks = 0;  // The code blocks of all components, as the finest coding style cuts them.
   int64_t tiles = 0;

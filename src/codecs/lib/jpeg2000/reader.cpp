@@ -5,6 +5,7 @@
 #include "codecs/lib/jpeg2000/library.h"
 #include "model/bit_rows.h"
 #include "model/resolution.h"
+#include "model/size_gate.h"
 
 namespace kovra {
 namespace {
@@ -127,6 +128,8 @@ void DecodeJ2000(TStream& stream, TKvBitmap& bitmap, TIOParamsVals& params,
     const J2000Header header = ReadJ2000Header(stream);
     RequireDecodable(header, stream.Remaining());
     const bool isFile = DetectJP2(stream);
+    // A single bit may make the bitmap kv1g, and anything else makes it kv24RGB.
+    if (!paramsOnly) RequireDeliverable(header.size, header.hasOneBit ? kv1g : kv24RGB);
 
     // Only the whole decode tells whether the data is sound, and what a file's boxes made of it.
     const OpjImage image = DecodeImage(stream, isFile);
