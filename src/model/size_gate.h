@@ -1,6 +1,8 @@
 // The gate that a reader passes before it takes memory for what a file declares.
 #pragma once
 
+#include <limits>
+
 #include "model/bitmap.h"
 #include "model/byte_reader.h"
 
@@ -25,6 +27,9 @@ class Density {
 
   // The most that one byte of a coding can become, which no file gets past, whole or cut short.
   static constexpr Density Most(double pixelsPerByte) { return {pixelsPerByte, true}; }
+
+  // A coding that can skip any area in a few bytes, which only the size of its result bounds.
+  static constexpr Density Unbounded() { return Most(std::numeric_limits<double>::infinity()); }
 
   // Pixels that `bytes` could hold, with the margin where there is one.
   double PixelsIn(int64_t bytes) const;

@@ -17,8 +17,8 @@ using testing::ElementsAre;
 Bytes Fixture(const std::string& name) {
   return ReadFileBytes(FixturePath("bmp/" + name + ".bmp"));
 }
-TKvBitmap Reference(const std::string& name) {
-  return ReadNetpbm(FixturePath("bmp/" + name + ".pam"));
+TKvBitmap Reference(const std::string& name, const std::string& extension = ".pam") {
+  return ReadNetpbm(FixturePath("bmp/" + name + extension));
 }
 
 void HandleAlpha(TIOParamsVals& params) { params.BmpHandleAlpha = true; }
@@ -124,6 +124,19 @@ TEST(Bmp, DecodesRunsLiteralsAndDeltas) {
   }
 }
 
+// Ends of line, deltas and the end of the bitmap skip any area in a few bytes, so that no ratio of
+// pixels to bytes is too high: the rows of 8192 x 2048 pixels take 9 KB.
+TEST(Bmp, ReadsRunsThatSkipAsOtherToolsDo) {
+  for (const char* name : {"skips-8", "skips-4", "wide-skips-4", "lines-8", "lines-4"})
+    EXPECT_TRUE(ReadsAs(DecodeBMP, Fixture(name), Reference(name, ".ppm"))) << name;
+
+  const Bytes shortRows = Fixture("short-rows-8");
+  EXPECT_LT(shortRows.size(), 10'000u);
+  const Decoded read(DecodeBMP, shortRows);
+  EXPECT_FALSE(read.aborted);
+  EXPECT_TRUE(SameColors(read.bitmap, Reference("short-rows-8", ".ppm")));
+}
+
 TEST(Bmp, EncodesRunsAndLiterals) {
   const auto encode = [](const Bytes& indexes, int bitCount) {
     ByteWriter data;
@@ -144,7 +157,7 @@ TEST(Bmp, RefusesWhatItCannotDecode) {
       {.size = {4, 4}, .bitCount = 24, .coding = kJpeg},
       {.size = {-4, 4}, .bitCount = 24},
       {.size = {30000, 20000}, .bitCount = 24},
-      {.size = {30000, 20000}, .bitCount = 8, .coding = kRle8},
+      {.size = {40000, 40000}, .bitCount = 8, .coding = kRle8},
   };
   for (const BmpHeader& header : headers) {
     const Decoded read(DecodeBMP, MakeFile(header, Bytes(2000)));
@@ -159,7 +172,7 @@ TEST(Bmp, GivesTheRowsThatACutFileHas) {
   EXPECT_EQ(read.bitmap.GetPixel24(0, 1), MakeRGBPixel(3, 2, 1));
   EXPECT_EQ(read.bitmap.GetPixel24(0, 0), kBlack);
 
-  for (const char* name : {"os2-1", "windows-4", "rle-8", "v5-565", "v5-32"})
+  for (const char* name : {"os2-1", "windows-4", "rle-8", "skips-4", "v5-565", "v5-32"})
     EXPECT_TRUE(SurvivesTruncation(DecodeBMP, Fixture(name), {.setUp = HandleAlpha})) << name;
 }
 

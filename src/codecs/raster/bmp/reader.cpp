@@ -9,9 +9,6 @@
 namespace kovra {
 namespace {
 
-// A run holds 255 pixels in two bytes; the rest is room for files that skip their blank areas.
-constexpr double kRunLengthDensity = 1024;
-
 struct FileHeader {
   int64_t fileSize = 0;
   int64_t dataOffset = 0;  // 0 when the pixels follow the colour table.
@@ -209,9 +206,10 @@ void DecodeBMP(TStream& stream, TKvBitmap& bitmap, TIOParamsVals& params,
     Require(CanDecode(header), "Unsupported bitmap depth or compression");
     if (file.dataOffset > 0) reader.SeekTo(start + file.dataOffset);
     Require(!reader.AtEnd(), "The bitmap has no pixels");
+    // Ends of line, deltas and the end of the bitmap skip any area in a few bytes.
     const bool runLength = header.IsRunLength() && header.bitCount <= 8;
     AllocateFor(reader, bitmap, header.size, ChooseFormat(header, params),
-                runLength ? Density::Most(kRunLengthDensity) : Density::Plain(header.bitCount));
+                runLength ? Density::Unbounded() : Density::Plain(header.bitCount));
 
     PixelReader pixels(header, bitmap, progress);
     if (runLength) {
