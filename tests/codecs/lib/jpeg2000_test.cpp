@@ -90,6 +90,12 @@ Bytes WithColorSpace(Bytes file, uint8_t space) {
   return file;
 }
 
+// With `count` more bytes of tile data.
+Bytes Padded(Bytes codeStream, size_t count) {
+  codeStream.insert(codeStream.end() - 2, count, 0);
+  return codeStream;
+}
+
 Bytes FirstHalf(const Bytes& file) { return {file.begin(), file.begin() + file.size() / 2}; }
 
 TKvBitmap Noise(Size size, TKvPixelFormat format) {
@@ -145,7 +151,9 @@ TEST(Jpeg2000, RefusesWhatItCannotShowBeforeDecoding) {
       {"3 components of the longest sides",
        CodeStream({kLongest, kLongest}, 3, {kLongest, kLongest})},
       {"blocks of a sample on the longest sides",
-       CodeStream({kLongest, kLongest}, 2, {kLongest, kLongest}, 8, 1, CodingStyle(0))}};
+       CodeStream({kLongest, kLongest}, 2, {kLongest, kLongest}, 8, 1, CodingStyle(0))},
+      // Enough data for its samples, but a result that no block can hand out.
+      {"a bitmap of 4.8 GB", Padded(CodeStream({40'000, 40'000}, 1, {40'000, 40'000}), 8000)}};
   for (const auto& [name, file] : kCases) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(Decoded(DecodeJ2000, file).aborted) << name;
