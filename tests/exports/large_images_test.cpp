@@ -166,6 +166,11 @@ TEST(LargeImages, RefusesSmallFilesThatDeclareFarMore) {
       {"rle.pcx", RunLengthPcx({kVast, kVast})},
       {"baseline.jpg", Jpeg({kVast, kVast})},
       {"plain.pgm", Pgm({kVast, kVast})},
+      // Their results exceed the largest block, which the coding does not bound.
+      {"rle8-skipping.bmp", RunLengthBmp({40'000, 40'000})},
+      {"arithmetic.jpg", ArithmeticJpeg({37'838, 37'838}, false)},
+      {"arithmetic-largest.jpg", ArithmeticJpeg({65'500, 65'500}, false)},
+      {"arithmetic-progressive.jpg", ArithmeticJpeg({37'838, 37'838}, true)},
   };
   for (const auto& [name, file] : kCases) {
     SCOPED_TRACE(name);
@@ -179,30 +184,9 @@ TEST(LargeImages, RefusesSmallFilesThatDeclareFarMore) {
   }
 }
 
-// Each result is larger than the largest block that can be handed out, which no reading or turning
-// may find out only after the work: the size is known before any pixel is touched.
-TEST(LargeImages, RefusesAtOnceWhatCouldNeverBeHandedOut) {
-  const struct {
-    const char* name;
-    Bytes file;
-  } kCases[] = {
-      {"rle8.bmp", RunLengthBmp({40'000, 40'000})},
-      {"arithmetic.jpg", ArithmeticJpeg({37'838, 37'838}, false)},
-      {"arithmetic-largest.jpg", ArithmeticJpeg({65'500, 65'500}, false)},
-      {"arithmetic-progressive.jpg", ArithmeticJpeg({37'838, 37'838}, true)},
-  };
-  for (const auto& [name, file] : kCases) {
-    SCOPED_TRACE(name);
-    const std::filesystem::path path = ScratchPath(name);
-    WriteFileBytes(path, file);
-    const auto start = std::chrono::steady_clock::now();
-    HGLOBAL dib = nullptr;
-    EXPECT_EQ(kovra4Read(path.string().c_str(), &dib), -1);
-    EXPECT_EQ(dib, nullptr);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
-  }
-
-  // A block of 262 KB, whose turned canvas is some 46,341 pixels square.
+// A block of 262 KB, whose turned canvas of some 46,341 pixels square no block could hand out: it
+// is refused before the turn, as a read is for a result that no block could hold.
+TEST(LargeImages, RefusesAtOnceATurnThatCouldNeverBeHandedOut) {
   const GlobalBlock column = GlobalBlock::CopyOf(Bmp({1, 65'535}));
   const auto turned = [&](int angle) {
     return DibFrom(
