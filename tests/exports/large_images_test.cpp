@@ -8,6 +8,7 @@
 #include "model/rgb_rows.h"
 #include "support/files.h"
 #include "support/host.h"
+#include "support/memory.h"
 #include "support/paths.h"
 // The Windows headers come last: their macros rename methods of the model.
 #include "kovra.h"
@@ -17,6 +18,9 @@ namespace {
 
 constexpr size_t kDataSize = 100'000;
 constexpr int kVast = 65'000;
+// Far less than the pixels of any image refused here, and more than the file and the code that
+// the first read brings in.
+constexpr int64_t kRefusalMemory = 16 << 20;
 
 // Data that no reader looks at before it has weighed the size.
 ByteWriter& Filler(ByteWriter& file, size_t count = kDataSize) { return file.Zeros(count); }
@@ -178,9 +182,11 @@ TEST(LargeImages, RefusesSmallFilesThatDeclareFarMore) {
     WriteFileBytes(path, file);
     const auto start = std::chrono::steady_clock::now();
     HGLOBAL dib = nullptr;
-    EXPECT_EQ(kovra4Read(path.string().c_str(), &dib), -1);
+    const int64_t memory =
+        MemoryRise([&] { EXPECT_EQ(kovra4Read(path.string().c_str(), &dib), -1); });
     EXPECT_EQ(dib, nullptr);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_LT(memory, kRefusalMemory);
   }
 }
 

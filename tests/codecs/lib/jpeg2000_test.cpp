@@ -6,6 +6,7 @@
 #include "model/byte_writer.h"
 #include "support/codec.h"
 #include "support/files.h"
+#include "support/memory.h"
 #include "support/paths.h"
 
 namespace kovra {
@@ -154,10 +155,14 @@ TEST(Jpeg2000, RefusesWhatItCannotShowBeforeDecoding) {
        CodeStream({kLongest, kLongest}, 2, {kLongest, kLongest}, 8, 1, CodingStyle(0))},
       // Enough data for its samples, but a result that no block can hand out.
       {"a bitmap of 4.8 GB", Padded(CodeStream({40'000, 40'000}, 1, {40'000, 40'000}), 8000)}};
+  // Less than the pixels or blocks of any of them but the smallest, which are refused alike.
+  constexpr int64_t kRefusalMemory = 16 << 20;
   for (const auto& [name, file] : kCases) {
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_TRUE(Decoded(DecodeJ2000, file).aborted) << name;
+    const int64_t memory = MemoryRise(
+        [&name = name, &file = file] { EXPECT_TRUE(Decoded(DecodeJ2000, file).aborted) << name; });
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100)) << name;
+    EXPECT_LT(memory, kRefusalMemory) << name;
   }
 
   // The same data with fewer components is sound.

@@ -1,6 +1,9 @@
 // The metadata of files that kovra4Save wrote, as ExifTool and libtiff read them.
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <sstream>
+
 #include "kovra.h"
 #include "support/files.h"
 #include "support/host.h"
@@ -21,20 +24,31 @@ std::string FieldsOf(const fs::path& file, bool sameFormat) {
   return RunTool("exiftool -a -G1 -s " + lists + " " + Quoted(file));
 }
 
+// The lines of what a checker said, on either stream, that match `complaint`. The test fails unless
+// the checker ran and said `read`, which it says only once it has read the file.
+std::string Said(const std::string& command, const std::string& read,
+                 const std::string& complaint) {
+  // A checker exits with 1 when it finds what is looked for here; anything else is its failure.
+  const std::string output = RunTool(command + " 2>&1 || [ $? = 1 ]");
+  EXPECT_NE(output.find(read), std::string::npos) << command << " read nothing:\n" << output;
+  std::string lines;
+  std::istringstream text(output);
+  for (std::string line; std::getline(text, line);) {
+    if (std::regex_search(line, std::regex(complaint, std::regex::icase))) lines += line + "\n";
+  }
+  return lines;
+}
+
 // What either tool says against the type or the count of a field.
 std::string Complaints(const fs::path& file) {
-  const auto lines = [](const std::string& command, const std::string& pattern) {
-    return RunTool("{ " + command + " 2>&1 || true; } | { grep -Ei '" + pattern + "' || true; }");
-  };
-  std::string said =
-      lines("exiftool -validate -warning -a -s " + Quoted(file), "non-standard (format|count)");
-  // The EXIF data of a JPEG file is a TIFF structure too, though one without an image.
-  const fs::path structure = file.string() + ".exif.tif";
-  RunTool("exiftool -b -EXIF " + Quoted(file) + " >" + Quoted(structure));
-  if (fs::file_size(structure) > 0) {
+  std::string said = Said("exiftool -validate -warning -a -s " + Quoted(file), "Validate",
+                          "non-standard (format|count)");
+  // libtiff reads no directory that lacks an image, so the EXIF data of a JPEG file, a TIFF
+  // structure without one, is beyond it; the TIFF writer's fields are those of the JPEG writer.
+  if (file.extension() == ".tif") {
     // libtiff 4.5 expects a RATIONAL for GainControl, which EXIF and ExifTool have as SHORT.
-    said += lines("tiffinfo -D " + Quoted(structure) + " 2>&1 >/dev/null | grep -v GainControl",
-                  "wrong data type|null byte");
+    said += Said("tiffinfo -D " + Quoted(file), "TIFF Directory",
+                 "^(?!.*GainControl).*(wrong data type|null byte)");
   }
   return said;
 }
