@@ -1,5 +1,6 @@
 #!/bin/bash
-# Runs the fuzzers, one to a core. Corpus, log and findings of each are in build/fuzz/runs/NAME.
+# Runs the fuzzers, one to a core, and fails if any of them stops. Corpus, log and findings of each
+# are in build/fuzz/runs/NAME.
 #   FUZZ_SECONDS  how long each one runs (600)
 #   FUZZ_TARGETS  the names to run, such as "bmp png" (all)
 source "$(dirname "$0")/common.sh"
@@ -13,7 +14,8 @@ fuzz() {
     echo "$1: $(tail -n 1 "$run/log")"
   else
     echo "$1: FAILED, see $run/log"
-    grep -E '^SUMMARY|Test unit written' "$run/log"
+    # The input as a file, and as text for a log that outlives the checkout.
+    grep -E '^SUMMARY|Test unit written|^Base64' "$run/log"
     return 1
   fi
 }
