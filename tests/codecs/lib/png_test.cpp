@@ -3,14 +3,20 @@
 #include <gmock/gmock.h>
 #include <zlib.h>
 
+#include <chrono>
+#include <optional>
+
+#include "model/byte_writer.h"
 #include "support/codec.h"
 #include "support/files.h"
+#include "support/memory.h"
 #include "support/paths.h"
 
 namespace kovra {
 namespace {
 
 using testing::ElementsAre;
+using namespace std::literals;
 
 Bytes Fixture(const std::string& name) {
   return ReadFileBytes(FixturePath("png/" + name + ".png"));
@@ -144,6 +150,45 @@ TEST(Png, WritesTextsBackgroundAndResolution) {
   EXPECT_THAT(read.params.PngTextValues, ElementsAre("A label"));
   EXPECT_EQ(read.params.PngBackground, kBlack) << "the nearest entry";
   EXPECT_EQ((Size{read.params.DpiX, read.params.DpiY}), (Size{203, 600}));
+}
+
+ByteWriter& Chunk(ByteWriter& file, std::string_view type, std::string_view data) {
+  const std::string checked = std::string(type) + std::string(data);
+  const auto bytes = reinterpret_cast<const Bytef*>(checked.data());
+  return file.U32(data.size()).Text(checked).U32(crc32(0, bytes, checked.size()));
+}
+
+std::string Deflated(const std::string& text) {
+  uLongf size = compressBound(text.size());
+  std::string deflated(size, '\0');
+  compress(reinterpret_cast<Bytef*>(deflated.data()), &size,
+           reinterpret_cast<const Bytef*>(text.data()), text.size());
+  return deflated.substr(0, size);
+}
+
+// A title and a description, and then a hundred chunks of 7.9 MB of text each in a file of 800 KB:
+// the text up to the limit is kept, and the rest costs neither time nor memory.
+TEST(Png, KeepsTextUpToItsLimit) {
+  const Bytes image = Encoded(EncodePNG, TKvBitmap({1, 1}, kv1g), WithSamples(1, 1)).file;
+  constexpr size_t kHeaderEnd = 8 + 12 + 13;
+  const std::string description(1'000'000, 'd');
+  ByteWriter file(ByteOrder::kBig);
+  file.Append(std::span(image).first(kHeaderEnd));
+  Chunk(file, "tEXt", "Title\0A label"sv);
+  Chunk(file, "zTXt", "Description\0\0"s + Deflated(description));
+  const std::string bomb = "Comment\0\0"s + Deflated(std::string(7'900'000, 'c'));
+  for (int i = 0; i < 100; ++i) Chunk(file, "zTXt", bomb);
+  file.Append(std::span(image).subspan(kHeaderEnd));
+
+  std::optional<Decoded> read;
+  const auto start = std::chrono::steady_clock::now();
+  const int64_t memory = MemoryRise([&] { read.emplace(DecodePNG, file.Data()); });
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+  EXPECT_LT(memory, 16 << 20);
+  EXPECT_FALSE(read->aborted);
+  EXPECT_EQ(read->bitmap.GetSize(), (Size{1, 1}));
+  EXPECT_THAT(read->params.PngTextKeys, ElementsAre("Title", "Description"));
+  EXPECT_THAT(read->params.PngTextValues, ElementsAre("A label", description));
 }
 
 TEST(Png, StoresEveryPixelFormat) { EXPECT_TRUE(StoresEveryPixelFormat(EncodePNG, DecodePNG)); }

@@ -1,3 +1,5 @@
+#include <cstring>
+
 #include "codecs/lib/png/library.h"
 #include "codecs/lib/png/png.h"
 #include "model/alpha_rows.h"
@@ -12,6 +14,16 @@ constexpr std::string_view kSignatureStart = "\x89PNG";
 // The chunks beside the image's own that are read. The library steps over all others.
 constexpr png_byte kWantedChunks[] = "bKGD\0iTXt\0pHYs\0tEXt\0zTXt";
 constexpr int kWantedChunkCount = sizeof kWantedChunks / 5;
+
+// The most text, keywords and all, that is kept: libpng's own default limit for the chunks beside
+// the image. Text chunks beyond it are stepped over unread, so a small file cannot make the library
+// inflate gigabytes of text that no host would see.
+constexpr int64_t kMostTextBytes = 8'000'000;
+
+bool IsText(ConstByteSpan type) {
+  const std::string_view name = AsText(type);
+  return name == "tEXt" || name == "zTXt" || name == "iTXt";
+}
 
 // Where the pixels of one row of one pass belong: in every `step`th column from `first` on.
 struct Columns {
@@ -42,9 +54,9 @@ class PngReader : PngHandles {
     png_set_keep_unknown_chunks(png_, PNG_HANDLE_CHUNK_AS_DEFAULT, kWantedChunks,
                                 kWantedChunkCount);
     // Editors leave huge chunks of their own, which are no reason to refuse the picture.
-    png_set_chunk_malloc_max(
-        png_, static_cast<size_t>(std::clamp<int64_t>(reader_.Remaining(),
-                                                      PNG_USER_CHUNK_MALLOC_MAX, PNG_UINT_31_MAX)));
+    chunkLimit_ = static_cast<size_t>(
+        std::clamp<int64_t>(reader_.Remaining(), PNG_USER_CHUNK_MALLOC_MAX, PNG_UINT_31_MAX));
+    png_set_chunk_malloc_max(png_, chunkLimit_);
     // The checksum of each chunk already covers the image data.
     png_set_option(png_, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
 
@@ -106,9 +118,51 @@ class PngReader : PngHandles {
   }
 
   // The library takes memory for the whole of any chunk but image data before it reads a byte.
-  void CheckChunkHeader(ConstByteSpan header) const {
+  void CheckChunkHeader(ConstByteSpan header) {
     ByteReader fields(header, ByteOrder::kBig);
-    if (fields.U32() > reader_.Remaining() && !fields.Match("IDAT")) throw EndOfFile();
+    const uint32_t length = fields.U32();
+    const ConstByteSpan type = fields.Take(4);
+    if (length > reader_.Remaining() && AsText(type) != "IDAT") throw EndOfFile();
+    LimitText(length, type);
+  }
+
+  // Lets a text chunk through only while the text kept so far leaves room for it, and then
+  // bounds what the library inflates to that room. Text after the image is never kept.
+  void LimitText(uint32_t length, ConstByteSpan type) {
+    SettleText();
+    if (skippingText_) {
+      png_set_chunk_cache_max(png_, chunksLeft_);
+      skippingText_ = false;
+    }
+    png_set_chunk_malloc_max(png_, chunkLimit_);
+    imageSeen_ = imageSeen_ || AsText(type) == "IDAT";
+    if (!IsText(type)) return;
+
+    const int64_t room = kMostTextBytes - spentTextBytes_;
+    if (imageSeen_ || length >= room) {
+      // At a count of one, the library steps over every text chunk.
+      chunksLeft_ = png_get_chunk_cache_max(png_);
+      png_set_chunk_cache_max(png_, 1);
+      skippingText_ = true;
+      return;
+    }
+    png_set_chunk_malloc_max(png_, static_cast<size_t>(room));
+    const double most = AsText(type) == "tEXt" ? length : length * kDeflateExpansion;
+    grantedTextBytes_ = static_cast<int64_t>(std::min<double>(room, most));
+  }
+
+  // Counts what the last text chunk let through cost: its text if the library kept it, or else
+  // as much as the library may have inflated before it gave up.
+  void SettleText() {
+    if (grantedTextBytes_ == 0) return;
+    png_text* texts = nullptr;
+    const int count = png_get_text(png_, info_, &texts, nullptr);
+    if (count == textsCounted_) spentTextBytes_ += grantedTextBytes_;
+    for (const png_text& text : std::span(texts, count).subspan(textsCounted_)) {
+      spentTextBytes_ += std::strlen(text.key) + text.text_length + text.itxt_length;
+    }
+    textsCounted_ = count;
+    grantedTextBytes_ = 0;
   }
 
   bool IsPaletted() const { return colorType_ == PNG_COLOR_TYPE_PALETTE; }
@@ -231,6 +285,13 @@ class PngReader : PngHandles {
   }
 
   ByteReader reader_;
+  size_t chunkLimit_ = 0;
+  bool imageSeen_ = false;
+  bool skippingText_ = false;
+  png_uint_32 chunksLeft_ = 0;
+  int textsCounted_ = 0;
+  int64_t grantedTextBytes_ = 0;
+  int64_t spentTextBytes_ = 0;
   Size size_;
   int depth_ = 0;
   int colorType_ = 0;
