@@ -61,7 +61,8 @@ class TImageView : public TKvLayeredView {
   virtual void SetCurrentLayer(int index);
 
   // The new layer lies on top, is current and has the current layer's kind of storage. AddLayer
-  // gives it that layer's size and pixel format too, filled with the background.
+  // gives it that layer's size and pixel format too, filled with the background. AddEmptyLayer,
+  // for a reader to fill, keeps the rows of a platform bitmap in memory instead.
   int AddLayer();
   TKvLayer& AddEmptyLayer();
 

@@ -28,7 +28,13 @@ int TImageView::AddLayer() {
   return LayerCount() - 1;
 }
 
-TKvLayer& TImageView::AddEmptyLayer() { return AppendLayer(GetKvBitmap()->NewLike({}, kv24RGB)); }
+TKvLayer& TImageView::AddEmptyLayer() {
+  TKvBitmap bitmap = GetKvBitmap()->NewLike({}, kv24RGB);
+  // A file can hold more layers than the process has handles of movable global memory, of
+  // which each platform bitmap takes one.
+  if (bitmap.GetLocation() == kvTBitmap) bitmap.SetLocation(kvMemory);
+  return AppendLayer(std::move(bitmap));
+}
 
 void TImageView::RemoveLayer(int index) {
   if (index < 0 || index >= LayerCount()) return;

@@ -9,62 +9,18 @@
 #include "support/files.h"
 #include "support/host.h"
 #include "support/layers.h"
+#include "support/layers_file.h"
 #include "support/paths.h"
 
 namespace kovra {
 namespace {
 
-constexpr int kRaw = -1;
+constexpr int kRaw = kRawLayerImages;
 constexpr int kPng = static_cast<int>(iifPNG);
 constexpr size_t kCountOffset = 21;
 
-struct FileLayer {
-  Bytes image;
-  LayerSettings settings;
-};
-
-void AppendDescription(ByteWriter& file, int version, const LayerSettings& s) {
-  file.U8(s.Visible).U8(s.BoxVisible).U32(s.Transparency).U32(s.PosX).U32(s.PosY).U8(s.Cropped);
-  file.U8(s.Locked).U8(s.Magnify).F64(s.MagnifyRate).U8(static_cast<int>(s.MagnifyShape));
-  if (version >= 3) file.U8(static_cast<int>(s.MagnifySource));
-  file.U8(static_cast<int>(s.BlendOperation)).U32(s.Width).U32(s.Height);
-  if (version >= 3) {
-    file.U8(static_cast<int>(s.ResampleFilter)).U8(s.UseResampleFilter);
-    file.U32(s.Name.size()).Text(s.Name).U32(s.UserData.size()).Append(s.UserData).U8(s.IsMask);
-  }
-  if (version >= 4) file.U8(s.Selectable);
-  if (version >= 6) file.U8(s.DimOutsideWhenCurrent);
-}
-
-// The images come in reverse order, so that only their positions can find them.
-Bytes LayersFile(int version, int format, const std::vector<FileLayer>& layers) {
-  ByteWriter file;
-  file.Text(kLayersSignature).U32(version).U32(format).U32(layers.size());
-  std::vector<size_t> positionFields;
-  for (const FileLayer& layer : layers) {
-    AppendDescription(file, version, layer.settings);
-    positionFields.push_back(file.Size());
-    file.Zeros(8);
-  }
-  for (size_t i = layers.size(); i-- > 0;) {
-    file.PatchU32(positionFields[i], file.Size());
-    file.Append(layers[i].image);
-  }
-  return file.Release();
-}
-
 Bytes Png(const TKvBitmap& picture) {
   return Encoded(EncodePNG, picture, WithSamples(8, picture.GetChannelCount())).file;
-}
-
-Bytes DeflatedRaw(const TKvBitmap& picture) {
-  ByteWriter record;
-  record.Text(kRawBitmapSignature).U32(0).U32(0).U32(picture.GetWidth()).U32(picture.GetHeight());
-  record.U8(static_cast<int>(picture.GetPixelFormat())).Zeros(42).U32(32);
-  for (int y = 0; y < picture.GetHeight(); ++y) record.Append(picture.Row(y));
-  TMemoryStream deflated;
-  TZCompressionStream(deflated, ZCompressionLevel::kDefault).WriteBuffer(record.U8(0).Data());
-  return ByteWriter().U32(deflated.Size()).Append(deflated.Memory()).Release();
 }
 
 TKvImageFormat Detected(ConstByteSpan file) {
