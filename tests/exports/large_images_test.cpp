@@ -265,5 +265,36 @@ TEST(LargeImages, ReadsFilesCutShort) {
   }
 }
 
+// Two frames of a pixel each, in black and white, on a screen of 44 megapixels: 50 bytes.
+Bytes PaddedScreenGif(Size screen) {
+  ByteWriter file;
+  constexpr int kTwoColorTable = 0x80;
+  file.Text("GIF89a").U16(screen.width).U16(screen.height).U8(kTwoColorTable).U8(0).U8(0);
+  file.U8(0).U8(0).U8(0).U8(0xFF).U8(0xFF).U8(0xFF);
+  for (const int left : {0, 1}) {
+    // The codes clear, 1 and end, of three bits each.
+    file.Text(",").U16(left).U16(0).U16(1).U16(1).U8(0).U8(2);
+    file.U8(2).U8(0x4C).U8(0x01).U8(0);
+  }
+  return file.Text(";").Release();
+}
+
+// The frames are drawn in the result's one bit, beside no more than a byte a pixel for the
+// indexes or the alpha channel.
+TEST(LargeImages, ComposesBlackAndWhiteFramesInOneBit) {
+  constexpr Size kScreen = {6688, 6688};
+  const std::filesystem::path path = ScratchPath("padded-screen.gif");
+  WriteFileBytes(path, PaddedScreenGif(kScreen));
+  TKvBitmap read;
+  const auto start = std::chrono::steady_clock::now();
+  const int64_t memory = MemoryRise([&] { read = HostRead(path); });
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  // The block handed out, and the copy that the test makes of it.
+  const int64_t result = kScreen.Area() / 8;
+  EXPECT_LT(memory, result * 3 + kScreen.Area() + kRefusalMemory);
+  EXPECT_EQ(read.GetSize(), kScreen);
+  EXPECT_EQ(read.GetPixelFormat(), kv1g);
+}
+
 }  // namespace
 }  // namespace kovra

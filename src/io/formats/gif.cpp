@@ -15,29 +15,63 @@ namespace {
 // screen of 44 megapixels always passes.
 constexpr int64_t kLeastCredit = 16384;
 
-// The screen of an animation, on which each frame is drawn over those before it.
+// A black and white frame keeps the low bit of each index, whatever its table's size.
+constexpr ColorTable kBilevelColors = [] {
+  ColorTable colors{};
+  for (size_t i = 0; i < colors.size(); ++i) colors[i] = i % 2 != 0 ? kWhite : kBlack;
+  return colors;
+}();
+
+// The screen of an animation, on which each frame is drawn over those before it: in one bit when
+// every frame and the background are black and white, as the result will be, and else in colours.
+// Which pixels are shown is kept in a bit each, so that no more is held than the result and the
+// indexes of one frame.
 class Canvas {
  public:
-  Canvas(TKvBitmap& bitmap, const GifFile& file, TRGBPixel background)
-      : bitmap_(bitmap), file_(file), background_(RGBPixelToColor(background)) {}
+  Canvas(TKvBitmap& bitmap, const GifFile& file, int last, TRGBPixel background)
+      : bitmap_(bitmap),
+        file_(file),
+        background_(RGBPixelToColor(background)),
+        bilevel_(
+            (background == kBlack || background == kWhite) &&
+            std::all_of(file.frames.begin(), file.frames.begin() + last + 1,
+                        [&](const GifFrame& frame) { return IsBilevelGifFrame(file, frame); })) {}
 
-  void Draw(const GifFrame& frame, const TKvBitmap& pixels) {
+  void Draw(const GifFrame& frame, const TIOParamsVals& params, ConstByteSpan indexes) {
+    const TKvPixelFormat format = GifFrameFormat(params);
     Dispose();
-    MakeRoom(pixels.GetSize());
-    Paint(frame.area.ClippedTo(bitmap_.GetSize()), pixels);
+    MakeRoom(frame.area.GetSize());
+    Paint(frame, format == kv1g ? kBilevelColors : PaddedPalette(params.ColorMap), indexes);
     last_ = &frame;
-    if (format_ == kv1g) format_ = pixels.GetPixelFormat();
+    if (format_ == kv1g) format_ = format;
   }
 
   // Black and white is for an animation that has shown nothing else.
-  void TakeFormatOfFrames() { bitmap_.SetPixelFormat(format_); }
+  void Finish() {
+    TKvBitmap& alpha = *NewAlphaChannel(bitmap_);
+    for (int y = 0; y < shown_.GetHeight(); ++y) {
+      const ConstByteSpan shown = shown_.Row(y);
+      const std::span<uint8_t> opacity = alpha.Pixels<uint8_t>(y);
+      for (size_t x = 0; x < opacity.size(); ++x) {
+        if (BitAt(shown, x)) opacity[x] = 255;
+      }
+    }
+    shown_.FreeImage();
+    bitmap_.SetPixelFormat(format_);
+  }
 
  private:
+  static bool BitAt(ConstByteSpan row, size_t x) { return (row[x / 8] & (0x80 >> x % 8)) != 0; }
+  static void SetBit(ByteSpan row, size_t x, bool on) {
+    const auto bit = static_cast<uint8_t>(0x80 >> x % 8);
+    row[x / 8] = static_cast<uint8_t>(on ? row[x / 8] | bit : row[x / 8] & ~bit);
+  }
+
   void Dispose() {
     if (last_ == nullptr || last_->disposal != GifDisposal::kRestoreBackground) return;
     const Rect area = last_->area;
     bitmap_.FillRect(area.left, area.top, area.right - 1, area.bottom - 1, background_);
-    bitmap_.AlphaChannel()->FillRect(area.left, area.top, area.right - 1, area.bottom - 1, 0);
+    shown_.FillRect(area.left, area.top, area.right - 1, area.bottom - 1, 0);
   }
 
   void MakeRoom(Size frame) {
@@ -45,29 +79,36 @@ class Canvas {
     const Size size = {std::max(old.width, frame.width), std::max(old.height, frame.height)};
     RequirePlausibleSize(std::max(file_.trailerPosition, kLeastCredit), size,
                          Density::Most(kLzwExpansion));
-    if (last_ != nullptr) {
-      bitmap_.Resize(size.width, size.height, background_, 255, Placement::kStart,
-                     Placement::kStart);
-    } else {
-      bitmap_.AllocateFresh(size, kv24RGB);
+    if (last_ == nullptr) {
+      bitmap_.AllocateFresh(size, bilevel_ ? kv1g : kv24RGB);
       bitmap_.Fill(background_);
-      NewAlphaChannel(bitmap_);
+      shown_.AllocateFresh(size, kv1g);
+      return;
     }
+    // What the screen grows by is shown, in the background's colour.
+    bitmap_.Resize(size.width, size.height, background_, 255, Placement::kStart, Placement::kStart);
+    shown_.Resize(size.width, size.height, 1, 255, Placement::kStart, Placement::kStart);
   }
 
   // A frame's pixels are opaque or absent, and blending would round their colours.
-  void Paint(Rect area, const TKvBitmap& pixels) {
-    RgbRows colors(pixels);
-    const TKvBitmap* alpha = pixels.AlphaChannel();
+  void Paint(const GifFrame& frame, const ColorTable& palette, ConstByteSpan indexes) {
+    const Rect area = frame.area.ClippedTo(bitmap_.GetSize());
+    const auto width = static_cast<size_t>(frame.area.Width());
     for (int y = area.top; y < area.bottom; ++y) {
-      const std::span<const TRGBPixel> source = colors[y - area.top];
-      const uint8_t* visible = alpha != nullptr ? alpha->GetScanline(y - area.top) : nullptr;
-      TRGBPixel* const dest = bitmap_.GetPixel24Ptr(area.left, y);
-      uint8_t* const opacity = bitmap_.AlphaChannel()->GetScanline(y) + area.left;
+      const ConstByteSpan row = indexes.subspan((y - area.top) * width, width);
+      const ByteSpan shown = shown_.Row(y);
+      const ByteSpan bits = bilevel_ ? bitmap_.Row(y) : ByteSpan();
+      TRGBPixel* const dest = bilevel_ ? nullptr : bitmap_.GetPixel24Ptr(area.left, y);
       for (int x = 0; x < area.Width(); ++x) {
-        if (visible != nullptr && visible[x] == 0) continue;
-        dest[x] = source[x];
-        opacity[x] = 255;
+        const uint8_t index = row[x];
+        if (frame.transparent && index == frame.transparentIndex) continue;
+        const size_t column = area.left + x;
+        if (bilevel_) {
+          SetBit(bits, column, (index & 1) != 0);
+        } else {
+          dest[x] = palette[index];
+        }
+        SetBit(shown, column, true);
       }
     }
   }
@@ -75,6 +116,8 @@ class Canvas {
   TKvBitmap& bitmap_;
   const GifFile& file_;
   TColor background_;
+  bool bilevel_;
+  TKvBitmap shown_{{}, kv1g, kvMemory};
   const GifFrame* last_ = nullptr;
   TKvPixelFormat format_ = kv1g;
 };
@@ -84,14 +127,13 @@ void ComposeFrames(CodecCall& call, const GifFile& file) {
   const int last = std::clamp(params.GifImageIndex, 0, file.FrameCount() - 1);
   TKvProgressRecord decoding = last == 0 ? call.progress : call.progress.Silent();
   RowProgress frames(call.progress, file.FrameCount());
-  Canvas canvas(call.bitmap, file, params.GifBackground);
-  TKvBitmap pixels;
+  Canvas canvas(call.bitmap, file, last, params.GifBackground);
   for (int i = 0; i <= last; ++i) {
-    DecodeGIFFrame(call.stream, file, i, pixels, params, decoding, /*paramsOnly=*/false);
-    canvas.Draw(file.frames[i], pixels);
+    DecodeGIFIndexes(call.stream, file, i, params, decoding,
+                     [&](ConstByteSpan indexes) { canvas.Draw(file.frames[i], params, indexes); });
     if (last > 0) frames.Report(i);
   }
-  canvas.TakeFormatOfFrames();
+  canvas.Finish();
   params.GifAction = GifDisposal::kRestoreBackground;
   params.GifXPos = params.GifYPos = 0;
 }

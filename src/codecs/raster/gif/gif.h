@@ -1,6 +1,8 @@
 // GIF files, one frame at a time.
 #pragma once
 
+#include <functional>
+
 #include "codecs/raster/gif/structure.h"
 #include "model/params.h"
 #include "model/progress.h"
@@ -17,6 +19,17 @@ void DecodeGIF(TStream& stream, TKvBitmap& bitmap, TIOParamsVals& params,
 void DescribeGIF(const GifFile& file, TIOParamsVals& params);
 void DecodeGIFFrame(TStream& stream, const GifFile& file, int index, TKvBitmap& bitmap,
                     TIOParamsVals& params, TKvProgressRecord& progress, bool paramsOnly);
+
+// As DecodeGIFFrame, but hands the frame's indexes, one byte a pixel in rows of its width, to `use`
+// rather than making a bitmap of them; without `use` only the parameters are read.
+using IndexesUser = std::function<void(ConstByteSpan indexes)>;
+void DecodeGIFIndexes(TStream& stream, const GifFile& file, int index, TIOParamsVals& params,
+                      TKvProgressRecord& progress, const IndexesUser& use);
+
+// The pixel format in which DecodeGIFFrame gives the frame that `params` describe; kv1g for a
+// frame whose colours are black and white alone.
+TKvPixelFormat GifFrameFormat(const TIOParamsVals& params);
+bool IsBilevelGifFrame(const GifFile& file, const GifFrame& frame);
 
 // Writes a file of one frame with BitsPerSample bits. Pixels that are not quite opaque become
 // transparent; without an alpha channel, GifTransparent asks that for those of GifTransparentColor.

@@ -35,16 +35,11 @@ void DescribeFrame(const GifFile& file, const GifFrame& frame, TIOParamsVals& pa
   params.ColorMap = std::move(colors);
 }
 
-TKvPixelFormat ChooseFormat(const TIOParamsVals& params) {
-  if (params.ColorMap == std::vector{kBlack, kWhite}) return kv1g;
-  return params.NativePixelFormat ? kv8p : kv24RGB;
-}
-
 Bytes ReadIndexes(TStream& stream, const GifFrame& frame, const TIOParamsVals& params) {
   const Size size = frame.area.GetSize();
   stream.SetPosition(frame.data.begin);
   RequirePlausibleSize(frame.data.end - frame.data.begin, size, Density::Most(kLzwExpansion));
-  Require(std::max(size.width, size.height) <= kSuspectSide || ChooseFormat(params) == kv1g ||
+  Require(std::max(size.width, size.height) <= kSuspectSide || GifFrameFormat(params) == kv1g ||
               stream.Remaining() >= kLeastBytesForSuspectSide,
           "The image is far larger than its data");
 
@@ -62,7 +57,7 @@ ConstByteSpan RowOf(ConstByteSpan indexes, const TKvBitmap& bitmap, int y) {
 }
 
 void StorePixels(ConstByteSpan indexes, TKvBitmap& bitmap, const TIOParamsVals& params) {
-  const TKvPixelFormat format = ChooseFormat(params);
+  const TKvPixelFormat format = GifFrameFormat(params);
   const ColorTable palette = PaddedPalette(params.ColorMap);
   bitmap.AllocateFresh({params.Width, params.Height}, format);
   if (format == kv8p) {
@@ -104,23 +99,44 @@ void DescribeGIF(const GifFile& file, TIOParamsVals& params) {
   Require(file.FrameCount() > 0, "The GIF file has no image");
 }
 
-void DecodeGIFFrame(TStream& stream, const GifFile& file, int index, TKvBitmap& bitmap,
-                    TIOParamsVals& params, TKvProgressRecord& progress, bool paramsOnly) {
+bool IsBilevelGifFrame(const GifFile& file, const GifFrame& frame) {
+  return ColorsOf(file, frame) == std::vector{kBlack, kWhite};
+}
+
+TKvPixelFormat GifFrameFormat(const TIOParamsVals& params) {
+  if (params.ColorMap == std::vector{kBlack, kWhite}) return kv1g;
+  return params.NativePixelFormat ? kv8p : kv24RGB;
+}
+
+void DecodeGIFIndexes(TStream& stream, const GifFile& file, int index, TIOParamsVals& params,
+                      TKvProgressRecord& progress, const IndexesUser& use) {
   RowProgress percent(progress, 100);
   percent.Report(0);
   if (index >= 0 && index < file.FrameCount()) {
     const GifFrame& frame = file.frames[index];
     percent.Report(kGifPercentBefore);
     DescribeFrame(file, frame, params);
-    if (!paramsOnly) {
+    if (use) {
       const PositionKeeper keeper(stream);
       const Bytes indexes = ReadIndexes(stream, frame, params);
       percent.Report(kGifPercentAfter);
-      StorePixels(indexes, bitmap, params);
-      if (frame.transparent) StoreTransparency(indexes, frame.transparentIndex, bitmap);
+      use(indexes);
     }
   }
   percent.Report(100);
+}
+
+void DecodeGIFFrame(TStream& stream, const GifFile& file, int index, TKvBitmap& bitmap,
+                    TIOParamsVals& params, TKvProgressRecord& progress, bool paramsOnly) {
+  IndexesUser store;
+  if (!paramsOnly) {
+    store = [&](ConstByteSpan indexes) {
+      StorePixels(indexes, bitmap, params);
+      const GifFrame& frame = file.frames[index];
+      if (frame.transparent) StoreTransparency(indexes, frame.transparentIndex, bitmap);
+    };
+  }
+  DecodeGIFIndexes(stream, file, index, params, progress, store);
 }
 
 void DecodeGIF(TStream& stream, TKvBitmap& bitmap, TIOParamsVals& params,
