@@ -56,7 +56,9 @@ extern "C" {
  * redirections are followed, each to an "http://" or "https://" address. A body larger than the
  * largest packed bitmap the library hands out (4,294,967,295 bytes, and 2,147,418,112 in the 32-bit
  * build, which can hold no larger block) is refused as soon as it is announced or received. A read
- * that passes a bound fails at once, and keeps nothing. */
+ * that passes a bound fails at once, and keeps nothing. Once it has read from an address, the
+ * library stays loaded until the process ends, since the system's internet service may still call
+ * into it. */
 int KOVRA_CALL kovra4Read(const char* fileName, HGLOBAL* dib);
 
 /* Ordinal 6. Writes the image to a file in the format that the extension names. On failure an

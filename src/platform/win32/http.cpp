@@ -17,8 +17,6 @@ constexpr char kAgent[] = "Mozilla/4.*";
 // Redirections are followed by the caller, which bounds them and checks where they lead.
 constexpr DWORD kRequestFlags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE |
                                 INTERNET_FLAG_KEEP_CONNECTION | INTERNET_FLAG_NO_AUTO_REDIRECT;
-// How long a closed request may take to say that the service has let it go.
-constexpr DWORD kClosingWaitMs = 200;
 
 struct Service {
   // The library has threads of its own, so it is never unloaded.
@@ -33,6 +31,12 @@ struct Service {
               Bind(library, "HttpSendRequestA", send) && Bind(library, "HttpQueryInfoA", query) &&
               Bind(library, "InternetQueryDataAvailable", available) &&
               Bind(library, "InternetReadFile", read);
+    // Its threads call back here even after the host frees this library, so that stays loaded.
+    if (present) {
+      HMODULE self = nullptr;
+      GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                         reinterpret_cast<LPCWSTR>(&kAgent), &self);
+    }
   }
 
   bool present = false;
@@ -62,11 +66,9 @@ using Event = Owned<HANDLE, CloseHandle>;
 // request's handle keeps a share of it until the service says that the handle is let go.
 class Exchange {
  public:
-  Exchange()
-      : completed_(CreateEventW(nullptr, FALSE, FALSE, nullptr)),
-        closed_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+  Exchange() : completed_(CreateEventW(nullptr, FALSE, FALSE, nullptr)) {}
 
-  bool Ready() const { return completed_ && closed_; }
+  bool Ready() const { return completed_ != nullptr; }
   void Share() { ++shares_; }
   void Release() {
     if (--shares_ == 0) delete this;
@@ -83,10 +85,7 @@ class Exchange {
         succeeded_ = static_cast<const INTERNET_ASYNC_RESULT*>(information)->dwResult != 0;
         SetEvent(completed_.get());
         break;
-      case INTERNET_STATUS_HANDLE_CLOSING:
-        SetEvent(closed_.get());
-        Release();
-        break;
+      case INTERNET_STATUS_HANDLE_CLOSING: Release(); break;
       default: break;
     }
   }
@@ -101,7 +100,6 @@ class Exchange {
   bool Succeeded() const { return succeeded_; }
 
   bool Connected() const { return connected_; }
-  bool Closed() { return WaitForSingleObject(closed_.get(), kClosingWaitMs) == WAIT_OBJECT_0; }
 
   static DWORD MillisecondsUntil(HttpClock::time_point deadline) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - HttpClock::now());
@@ -120,19 +118,11 @@ class Exchange {
   std::atomic<bool> connected_ = false;
   bool succeeded_ = false;
   Event completed_;
-  Event closed_;
 };
 
 void CALLBACK Notify(HINTERNET, DWORD_PTR context, DWORD status, void* information, DWORD) {
   // Only the request's handle has the exchange as its context.
   if (context != 0) reinterpret_cast<Exchange*>(context)->Notice(status, information);
-}
-
-// The service may call back after the fetch has given up on a call, so its code stays loaded.
-void KeepLoaded() {
-  HMODULE self = nullptr;
-  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
-                     reinterpret_cast<LPCWSTR>(&Notify), &self);
 }
 
 // How a call of the service ended: it may finish later, on a thread of the service.
@@ -152,7 +142,6 @@ class WinInetResponse final : public HttpResponse {
   ~WinInetResponse() override {
     // Closing the request ends a call still under way, if the service can.
     request_.reset();
-    if (requested_ && !exchange_->Closed()) KeepLoaded();
     connection_.reset();
     root_.reset();
     exchange_->Release();
@@ -182,7 +171,6 @@ class WinInetResponse final : public HttpResponse {
                                          reinterpret_cast<DWORD_PTR>(exchange_)));
     if (!request_) return false;
     exchange_->Share();
-    requested_ = true;
     return Call([&] { return WinInet().send(request_.get(), nullptr, 0, nullptr, 0); }, true) !=
            Finished::kNot;
   }
@@ -275,7 +263,6 @@ class WinInetResponse final : public HttpResponse {
   HttpClock::time_point connectDeadline_;
   HttpClock::time_point deadline_;
   Exchange* exchange_;
-  bool requested_ = false;
   Internet root_;
   Internet connection_;
   Internet request_;

@@ -6,6 +6,7 @@
 #include "io/image_io.h"
 #include "support/host.h"
 #include "support/images.h"
+#include "support/paths.h"
 // The Windows headers come last: their macros rename methods of the model.
 #include <winsock2.h>
 
@@ -202,6 +203,26 @@ TEST(WinInet, ReportsProgressAndStopsWhenAsked) {
   engine.LoadFromURL(Widen("http://" + server.Name()));
   EXPECT_THAT(reports, testing::ElementsAre(testing::Lt(40), 100));
   EXPECT_TRUE(engine.KvBitmap()->IsEmpty());
+}
+
+TEST(WinInet, KeepsTheLibraryLoadedForTheServiceThatCallsBackIntoIt) {
+  // A copy under another name, since this program holds the library through its imports.
+  const std::filesystem::path path = ScratchPath("Fetcher.dll");
+  std::filesystem::copy_file(BinaryPath("Kovra.dll"), path);
+  const HMODULE library = LoadLibraryW(path.c_str());
+  ASSERT_NE(library, nullptr);
+  const auto read = reinterpret_cast<decltype(&kovra4Read)>(
+      reinterpret_cast<void (*)()>(GetProcAddress(library, "kovra4Read")));
+
+  const std::string bmp = Picture();
+  Server server({Answer("200 OK", Length(bmp.size()), bmp)});
+  const std::string url = "http://" + server.Name() + "/a.bmp";
+  EXPECT_TRUE(DibFrom([&](HGLOBAL* out) { return read(url.c_str(), out); }).has_value());
+  // The host frees it at once, while the service may still be letting the request go.
+  EXPECT_TRUE(FreeLibrary(library));
+  server.Stop();
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(GetModuleHandleW(path.c_str()), library);
 }
 
 // ---- Bounds
