@@ -4,6 +4,7 @@ source "$(dirname "$0")/common.sh"
 shopt -s nullglob
 
 export KOVRA_PNGSUITE=$cache/src/libpng1.6/contrib/pngsuite
+export KOVRA_LIBUEMF=$cache/src/libuemf
 export KOVRA_DATA=$root/tests/data
 
 generate() {

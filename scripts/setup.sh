@@ -61,7 +61,8 @@ for part; do
       "$root/scripts/cross-build.sh" win32
       "$root/scripts/cross-build.sh" win64
       ;;
-    linux) "$root/scripts/fetch-sources.sh" libpng1.6 ;; # for its PngSuite files
+    # For PngSuite's files, and the test bed that writes metafiles in every map mode.
+    linux) "$root/scripts/fetch-sources.sh" libpng1.6 libuemf ;;
     wine) "$root/scripts/make-prefix.sh" 9>&- ;;
   esac
 done

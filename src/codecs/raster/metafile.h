@@ -21,8 +21,6 @@ class TMetafile {
   // In pixels of the device that it was made for, or else of the screen.
   Size GetSize() const { return size_; }
 
-  int64_t RecordBytes() const { return std::ssize(records_); }
-
   // Stretches the drawing over an area of this size. Raises EBadData when the system cannot.
   void Draw(DeviceContext canvas, Size size) const;
 

@@ -5,18 +5,12 @@
 #include "io/image_io.h"
 #include "model/dib_bitmap.h"
 #include "model/resolution.h"
-#include "model/size_gate.h"
 #include "platform/file_stream.h"
 
 namespace kovra {
 namespace {
 
 constexpr int64_t kLongestSide = 16000;
-
-// A few records can fill any sheet, so even a tiny file may be 16,000 x 4,000. For more it needs as
-// many bytes as a deflated picture would.
-constexpr int64_t kLeastCredit = 8192;
-constexpr Density kDensity = Density::Most(kDeflateExpansion * kUncompressedDensity);
 
 // What still has this colour after the drawing was not painted.
 constexpr TRGBPixel kKeyColor = MakeRGBPixel(3, 2, 1);
@@ -91,10 +85,8 @@ void TImageIO::ReadMetafile(const TMetafile& metafile, int width, int height, bo
   if (width == 0 || height == 0 || !MakeConsistentBitmap()) return;
   AbortOnBadData(NewProgressRecord(), [&] {
     ForgetLastFile();
+    // Its bytes bound nothing: a few records fill a sheet of any size, which the longest side does.
     const Size size = DrawnSize(metafile.GetSize(), width, height);
-    if (width < 0 || height < 0) {
-      RequirePlausibleSize(std::max(metafile.RecordBytes(), kLeastCredit), size, kDensity);
-    }
     TKvDibbitmap canvas;
     Require(canvas.AllocateBits(size.width, size.height, 24), "There is no canvas to draw on");
     Params.FileType = metafile.Enhanced() ? iifEMF : iifWMF;

@@ -90,7 +90,6 @@ TEST(Metafile, IsPlayedAtItsOwnSize) {
   const TKvBitmap bare = HostRead(Saved("bare.wmf", Windows(false)));
   ASSERT_NEAR(bare.GetWidth(), 100, 1);
   EXPECT_EQ(bare.GetPixelRGB(50, 50), ColorToRGBPixel(kBlue));
-  EXPECT_TRUE(HostRead(Saved("vast.wmf", Placeable(1))).IsEmpty());
 }
 
 TEST(Metafile, IsScaledAsAskedAndTransparentWhereUnpainted) {
@@ -106,6 +105,73 @@ TEST(Metafile, IsScaledAsAskedAndTransparentWhereUnpainted) {
   engine.ImportMetafile(name, 40'000, 100, false);
   EXPECT_EQ(engine.KvBitmap()->GetSize(), (Size{16'000, 40}));
   EXPECT_FALSE(engine.KvBitmap()->HasAlphaChannel());
+}
+
+// A white sheet on which the system plays metafiles itself.
+class SystemSheet {
+ public:
+  explicit SystemSheet(Size size) : size_(size), context_(CreateCompatibleDC(nullptr)) {
+    BITMAPINFO format{.bmiHeader = {.biSize = sizeof(BITMAPINFOHEADER),
+                                    .biWidth = size.width,
+                                    .biHeight = -size.height,
+                                    .biPlanes = 1,
+                                    .biBitCount = 24}};
+    bitmap_.reset(CreateDIBSection(nullptr, &format, DIB_RGB_COLORS, &bits_, nullptr, 0));
+    SelectObject(context_.get(), bitmap_.get());
+  }
+
+  void Play(const std::filesystem::path& path) {
+    const Owned<HENHMETAFILE, DeleteEnhMetaFile> metafile(GetEnhMetaFileW(path.c_str()));
+    PatBlt(context_.get(), 0, 0, size_.width, size_.height, WHITENESS);
+    const RECT area{0, 0, size_.width, size_.height};
+    PlayEnhMetaFile(context_.get(), metafile.get(), &area);
+    GdiFlush();
+  }
+
+  // The rows of the image that differ from the sheet's, and those that differ from white.
+  std::pair<int, int> Compare(const TKvBitmap& image) const {
+    const size_t bytes = size_t{3} * size_.width;
+    const Bytes white(bytes, 0xFF);
+    std::pair<int, int> rows;
+    for (int y = 0; y < size_.height; ++y) {
+      const ConstByteSpan row = image.Row(y).first(bytes);
+      rows.first += !std::ranges::equal(row, ConstByteSpan(Row(y), bytes));
+      rows.second += !std::ranges::equal(row, white);
+    }
+    return rows;
+  }
+
+ private:
+  const uint8_t* Row(int y) const {
+    return static_cast<const uint8_t*>(bits_) + y * ((size_t{3} * size_.width + 3) & ~size_t{3});
+  }
+
+  Size size_;
+  Owned<HDC, DeleteDC> context_;
+  Owned<HBITMAP, DeleteObject> bitmap_;
+  void* bits_ = nullptr;
+};
+
+TEST(Metafile, ReadsEveryMapModeAsTheSystemDrawsIt) {
+  // At their own size (an A4 sheet at the resolution that they were made for), and a tenth of it.
+  const struct {
+    const char* folder;
+    int width;
+    Size size;
+  } kCases[] = {{"metafile/origin", -1, {14'031, 9'921}}, {"metafile/moved", 1403, {1403, 992}}};
+  for (const auto& c : kCases) {
+    SystemSheet sheet(c.size);
+    for (const auto& file : std::filesystem::directory_iterator(FixturePath(c.folder))) {
+      TImageIO engine;
+      engine.SetBackground(clWhite);
+      engine.ImportMetafile(WideName(file.path()), c.width, -1, false);
+      ASSERT_EQ(engine.KvBitmap()->GetSize(), c.size) << file.path();
+      sheet.Play(file.path());
+      const auto [different, painted] = sheet.Compare(*engine.KvBitmap());
+      EXPECT_EQ(different, 0) << file.path();
+      EXPECT_GT(painted, 0) << file.path();
+    }
+  }
 }
 
 }  // namespace
