@@ -36,8 +36,15 @@ struct Holdings {
     for (const fs::path& file : fs::directory_iterator(SystemTempFolder())) {
       temporaryFiles += file.extension() == ".tmp";
     }
+    MEMORY_BASIC_INFORMATION region;
+    for (auto* at = reinterpret_cast<const uint8_t*>(0x10000);
+         VirtualQuery(at, &region, sizeof region) == sizeof region && region.RegionSize > 0;
+         at = static_cast<const uint8_t*>(region.BaseAddress) + region.RegionSize) {
+      if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE) committed += region.RegionSize;
+    }
   }
 
+  int64_t committed = 0;
   int64_t heapBytes = 0;
   int handles = 0;
   int gdiObjects = 0;
@@ -111,6 +118,47 @@ TEST(Endurance, TenThousandMixedCallsLeaveNothingBehind) {
   EXPECT_EQ(after.gdiObjects, before.gdiObjects);
   EXPECT_EQ(after.temporaryFiles, before.temporaryFiles);
   EXPECT_LE(workload.FilesSaved(), kThreads * std::ssize(kWritableExtensions));
+}
+
+// A metafile whose sheet has this size in pixels of the screen, a box and a line of text on it.
+fs::path SheetMetafile(Size size) {
+  const HDC screen = GetDC(nullptr);
+  const auto frame = [&](int pixels, int millimetres, int resolution) {
+    return MulDiv(pixels, 100 * GetDeviceCaps(screen, millimetres),
+                  GetDeviceCaps(screen, resolution));
+  };
+  const RECT sheet{0, 0, frame(size.width, HORZSIZE, HORZRES),
+                   frame(size.height, VERTSIZE, VERTRES)};
+  const fs::path path = ScratchPath("sheet.emf");
+  const HDC context = CreateEnhMetaFileW(screen, path.c_str(), &sheet, nullptr);
+  ReleaseDC(nullptr, screen);
+  Rectangle(context, 100, 100, size.width / 2, size.height / 2);
+  TextOutW(context, 200, 200, L"Label", 5);
+  DeleteEnhMetaFile(CloseEnhMetaFile(context));
+  return path;
+}
+
+TEST(Endurance, TheTenthLargeReadWorksAsTheFirst) {
+  // A page at 1200 dpi, which takes a fifth of a 32-bit process for its pixels alone.
+  constexpr Size kPage{10'200, 13'200};
+  constexpr int kReads = 10;
+  for (const fs::path& path : {SheetMetafile(kPage), FixturePath("large/page.jpg")}) {
+    const auto read = [&] {
+      const GlobalBlock dib =
+          BlockFrom([&](HGLOBAL* out) { return kovra4Read(path.string().c_str(), out); });
+      return dib && dib.Data().size() > sizeof(BITMAPINFOHEADER) &&
+             Load<uint32_t>(&dib.Data()[4]) == kPage.width &&
+             Load<uint32_t>(&dib.Data()[8]) == kPage.height;
+    };
+    ASSERT_TRUE(read()) << path;
+    const Holdings before;
+    for (int i = 1; i < kReads; ++i) ASSERT_TRUE(read()) << path << ", read " << i + 1;
+    const Holdings after;
+    EXPECT_LT(after.committed - before.committed, 1 << 20) << path;
+    EXPECT_LT(after.heapBytes - before.heapBytes, 10'000) << path;
+    EXPECT_EQ(after.handles, before.handles) << path;
+    EXPECT_EQ(after.gdiObjects, before.gdiObjects) << path;
+  }
 }
 
 }  // namespace
