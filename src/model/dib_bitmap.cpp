@@ -8,8 +8,8 @@ bool TKvDibbitmap::AllocateBits(int width, int height, int bitCount) {
   const Size size{width, height};
   if (size.IsEmpty() || (bitCount != 1 && bitCount != 24)) return false;
   try {
-    TBitmap fresh(size, bitCount == 1 ? pf1bit : pf24bit);
-    if (fresh.Canvas() == nullptr) return false;
+    TBitmap fresh = TBitmap::WithCanvas(size, bitCount == 1 ? pf1bit : pf24bit);
+    if (fresh.Empty()) return false;
     bitmap_ = std::move(fresh);
     return true;
   } catch (const std::bad_alloc&) {

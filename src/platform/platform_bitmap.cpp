@@ -16,13 +16,29 @@ int64_t VclRowLen(int width, TPixelFormat format) {
   return (int64_t{width} * bits + 31) / 32 * 4;
 }
 
-TBitmap::TBitmap(Size size, TPixelFormat format)
-    : size_{std::max(size.width, 0), std::max(size.height, 0)}, format_(format) {
-  const int64_t rowLen = VclRowLen(size_.width, format);
+TBitmap::TBitmap(Size size, TPixelFormat format) : format_(format) {
+  Shape(size);
+  if (!Empty()) PlaceInNewBlock();
+}
+
+TBitmap TBitmap::WithCanvas(Size size, TPixelFormat format) {
+  TBitmap bitmap(format);
+  bitmap.Shape(size);
+  if (bitmap.Empty()) return bitmap;
+  // The system's sections start zero-filled, as new rows do.
+  bitmap.section_ = DibSection::Create(bitmap.size_, VclPixelFormatToBitCount(format));
+  if (!bitmap.section_) return TBitmap(format);
+  bitmap.section_->SetColorTable(bitmap.colors_);
+  bitmap.bits_ = bitmap.section_->Bits();
+  return bitmap;
+}
+
+void TBitmap::Shape(Size size) {
+  size_ = {std::max(size.width, 0), std::max(size.height, 0)};
+  const int64_t rowLen = VclRowLen(size_.width, format_);
   if (rowLen > std::numeric_limits<int>::max()) throw std::bad_alloc();
   rowLen_ = static_cast<int>(rowLen);
-  if (format == pf1bit) colors_[1] = kWhite;
-  if (!Empty()) PlaceInNewBlock();
+  if (format_ == pf1bit) colors_[1] = kWhite;
 }
 
 void TBitmap::SetColors(const ColorTable& colors) {

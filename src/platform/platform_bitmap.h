@@ -54,6 +54,9 @@ class TBitmap {
   explicit TBitmap(TPixelFormat format = pf24bit) : format_(format) {}
   // Zero-filled; 1 bit starts with the colours black and white. Raises std::bad_alloc.
   TBitmap(Size size, TPixelFormat format);
+  // Rows that the system draws into from the start, so that no block is taken for them first. Empty
+  // where there is no canvas. Raises std::bad_alloc.
+  static TBitmap WithCanvas(Size size, TPixelFormat format);
   TBitmap(TBitmap&& other) noexcept { Swap(other); }
   TBitmap& operator=(TBitmap other) noexcept {
     Swap(other);
@@ -92,6 +95,7 @@ class TBitmap {
   uint8_t* RowAddress(int y) const { return bits_ + ptrdiff_t{rowLen_} * (size_.height - 1 - y); }
   ByteSpan AllRows() const;
   void PlaceInNewBlock();
+  void Shape(Size size);
   void Swap(TBitmap& other) noexcept;
 
   Size size_;
