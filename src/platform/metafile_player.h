@@ -6,12 +6,17 @@
 
 namespace kovra {
 
-// The records must have been checked to lie inside the bytes. Both fill an area of this size, and
-// return false when the system refuses the metafile.
-bool PlayEnhancedRecords(ConstByteSpan records, DeviceContext canvas, Size size);
+// How playing ended.
+enum class Played : uint8_t { kDone, kRefused, kOverBudget };
+
+// The records must have been checked to lie inside the bytes. Both fill an area of this size, one
+// record at a time, and take from `budget` the pixels of the area that each record painted in;
+// they stop once it is spent. kRefused when the system refuses the metafile.
+Played PlayEnhancedRecords(ConstByteSpan records, DeviceContext canvas, Size size, int64_t& budget);
 
 // `window` is the part of the drawing's own coordinates to show, unless its records say otherwise.
-bool PlayWindowsRecords(ConstByteSpan records, Rect window, DeviceContext canvas, Size size);
+Played PlayWindowsRecords(ConstByteSpan records, Rect window, DeviceContext canvas, Size size,
+                          int64_t& budget);
 
 // The pixels that Windows records touch when they are played unscaled; empty when that is unknown.
 Rect MeasureWindowsRecords(ConstByteSpan records);

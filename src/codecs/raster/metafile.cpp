@@ -134,10 +134,11 @@ void TMetafile::ReadWindows(ByteReader& reader) {
            Scaled(window_.Height(), screen.y, unitsPerInch > 0 ? unitsPerInch : screen.y)};
 }
 
-void TMetafile::Draw(DeviceContext canvas, Size size) const {
-  Require(enhanced_ ? PlayEnhancedRecords(records_, canvas, size)
-                    : PlayWindowsRecords(records_, window_, canvas, size),
-          "The metafile cannot be played");
+void TMetafile::Draw(DeviceContext canvas, Size size, int64_t& budget) const {
+  const Played played = enhanced_ ? PlayEnhancedRecords(records_, canvas, size, budget)
+                                  : PlayWindowsRecords(records_, window_, canvas, size, budget);
+  Require(played != Played::kRefused, "The metafile cannot be played");
+  Require(played != Played::kOverBudget, "The metafile paints too much to be played");
 }
 
 }  // namespace kovra

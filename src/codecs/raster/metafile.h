@@ -21,8 +21,9 @@ class TMetafile {
   // In pixels of the device that it was made for, or else of the screen.
   Size GetSize() const { return size_; }
 
-  // Stretches the drawing over an area of this size. Raises EBadData when the system cannot.
-  void Draw(DeviceContext canvas, Size size) const;
+  // Stretches the drawing over an area of this size, taking from `budget` the pixels that each
+  // record paints in. Raises EBadData when the system cannot, or once the budget is spent.
+  void Draw(DeviceContext canvas, Size size, int64_t& budget) const;
 
  private:
   void ReadEnhanced(ByteReader& reader);

@@ -12,6 +12,10 @@ namespace {
 
 constexpr int64_t kLongestSide = 16000;
 
+// The pixels that the records of one read may paint in, summed over records and both passes: half a
+// second of painting. Clip art and charts paint each part of their sheet a few times at most.
+constexpr int64_t kPaintBudget = int64_t{1} << 30;
+
 // What still has this colour after the drawing was not painted.
 constexpr TRGBPixel kKeyColor = MakeRGBPixel(3, 2, 1);
 
@@ -36,9 +40,10 @@ std::span<TRGBPixel> PixelsOf(TKvDibbitmap& canvas, int y) {
   return SpanOf<TRGBPixel>(ByteSpan(canvas.GetScanline(y), size_t{3} * canvas.GetWidth()));
 }
 
-void DrawOver(TRGBPixel background, const TMetafile& metafile, TKvDibbitmap& canvas) {
+void DrawOver(TRGBPixel background, const TMetafile& metafile, TKvDibbitmap& canvas,
+              int64_t& budget) {
   for (int y = 0; y < canvas.GetHeight(); ++y) std::ranges::fill(PixelsOf(canvas, y), background);
-  metafile.Draw(canvas.DC(), {canvas.GetWidth(), canvas.GetHeight()});
+  metafile.Draw(canvas.DC(), {canvas.GetWidth(), canvas.GetHeight()}, budget);
 }
 
 void MarkUnpainted(TKvDibbitmap& drawnOverKey, TKvBitmap& alpha) {
@@ -92,10 +97,11 @@ void TImageIO::ReadMetafile(const TMetafile& metafile, int width, int height, bo
     Params.FileType = metafile.Enhanced() ? iifEMF : iifWMF;
     DescribeImage(Params, size, 8, 3);
 
-    DrawOver(ColorToRGBPixel(GetBackground()), metafile, canvas);
+    int64_t budget = kPaintBudget;
+    DrawOver(ColorToRGBPixel(GetBackground()), metafile, canvas, budget);
     KvBitmap()->CopyFromTKvDibbitmap(&canvas);
     if (withAlpha) {
-      DrawOver(kKeyColor, metafile, canvas);
+      DrawOver(kKeyColor, metafile, canvas, budget);
       MarkUnpainted(canvas, *KvBitmap()->GetAlphaChannel());
     }
     Update();

@@ -13,9 +13,13 @@ std::unique_ptr<HttpResponse> HttpResponse::Get(const HttpRequest&, const HttpTi
 
 std::unique_ptr<VideoFile> VideoFile::Open(const WideString&) { return nullptr; }
 
-bool PlayEnhancedRecords(ConstByteSpan, DeviceContext, Size) { return false; }
+Played PlayEnhancedRecords(ConstByteSpan, DeviceContext, Size, int64_t&) {
+  return Played::kRefused;
+}
 
-bool PlayWindowsRecords(ConstByteSpan, Rect, DeviceContext, Size) { return false; }
+Played PlayWindowsRecords(ConstByteSpan, Rect, DeviceContext, Size, int64_t&) {
+  return Played::kRefused;
+}
 
 Rect MeasureWindowsRecords(ConstByteSpan) { return {}; }
 

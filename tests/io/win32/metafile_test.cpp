@@ -1,3 +1,5 @@
+#include <chrono>
+
 #include "io/detection.h"
 #include "io/image_io.h"
 #include "model/byte_writer.h"
@@ -105,6 +107,50 @@ TEST(Metafile, IsScaledAsAskedAndTransparentWhereUnpainted) {
   engine.ImportMetafile(name, 40'000, 100, false);
   EXPECT_EQ(engine.KvBitmap()->GetSize(), (Size{16'000, 40}));
   EXPECT_FALSE(engine.KvBitmap()->HasAlphaChannel());
+}
+
+// A sheet of this many pixels of the screen, each way, which the same box fills many times over.
+Bytes FilledOver(bool enhanced, int side, int boxes) {
+  const HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+  const RECT frame{
+      0, 0, MulDiv(side, 100 * GetDeviceCaps(screen, HORZSIZE), GetDeviceCaps(screen, HORZRES)),
+      MulDiv(side, 100 * GetDeviceCaps(screen, VERTSIZE), GetDeviceCaps(screen, VERTRES))};
+  const HDC context =
+      enhanced ? CreateEnhMetaFileW(screen, nullptr, &frame, nullptr) : CreateMetaFileW(nullptr);
+  ReleaseDC(nullptr, screen);
+  for (int i = 0; i < boxes; ++i) Rectangle(context, 0, 0, side, side);
+  if (enhanced) {
+    const Owned<HENHMETAFILE, DeleteEnhMetaFile> metafile(CloseEnhMetaFile(context));
+    Bytes bytes(GetEnhMetaFileBits(metafile.get(), 0, nullptr));
+    GetEnhMetaFileBits(metafile.get(), static_cast<UINT>(bytes.size()), bytes.data());
+    return bytes;
+  }
+  const Owned<HMETAFILE, DeleteMetaFile> metafile(CloseMetaFile(context));
+  Bytes records(GetMetaFileBitsEx(metafile.get(), 0, nullptr));
+  GetMetaFileBitsEx(metafile.get(), static_cast<UINT>(records.size()), records.data());
+  ByteWriter file;
+  file.U32(0x9AC6CDD7).U16(0).U16(0).U16(0).U16(side).U16(side).U16(dpi).Zeros(6);
+  return file.Append(records).Release();
+}
+
+TEST(Metafile, PaintsAtMostItsBudget) {
+  const struct {
+    int side;
+    int boxes;
+    bool loads;
+  } kCases[] = {{8000, 4, true}, {8000, 200, false}, {16'000, 20'000, false}};
+  for (const auto& c : kCases) {
+    for (const bool enhanced : {false, true}) {
+      const auto path =
+          Saved(enhanced ? "boxes.emf" : "boxes.wmf", FilledOver(enhanced, c.side, c.boxes));
+      const auto start = std::chrono::steady_clock::now();
+      const TKvBitmap read = HostRead(path);
+      const auto took = std::chrono::steady_clock::now() - start;
+      EXPECT_EQ(read.IsEmpty(), !c.loads) << c.boxes << (enhanced ? " EMF" : " WMF");
+      EXPECT_LT(took, std::chrono::seconds(2)) << c.boxes << (enhanced ? " EMF" : " WMF");
+    }
+  }
 }
 
 // A white sheet on which the system plays metafiles itself.
