@@ -156,7 +156,8 @@ TEST(Endurance, TheTenthLargeReadWorksAsTheFirst) {
     const Holdings after;
     EXPECT_LT(after.committed - before.committed, 1 << 20) << path;
     EXPECT_LT(after.heapBytes - before.heapBytes, 10'000) << path;
-    EXPECT_EQ(after.handles, before.handles) << path;
+    // Threads of other tests in the process may come and go meanwhile.
+    EXPECT_LT(after.handles - before.handles, kReads - 1) << path << " takes one each time";
     EXPECT_EQ(after.gdiObjects, before.gdiObjects) << path;
   }
 }
