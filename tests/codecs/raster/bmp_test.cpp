@@ -153,6 +153,7 @@ TEST(Bmp, RefusesWhatItCannotDecode) {
   const BmpHeader headers[] = {
       {.size = {4, 4}, .bitCount = 0, .coding = kPng},
       {.size = {4, 4}, .bitCount = 2},
+      {.size = {4, 4}, .bitCount = 64},
       {.size = {4, 4}, .bitCount = 4, .coding = kRle8},
       {.size = {4, 4}, .bitCount = 24, .coding = kJpeg},
       {.size = {-4, 4}, .bitCount = 24},

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "codecs/raster/bmp/bmp.h"
 #include "codecs/raster/bmp/header.h"
 #include "codecs/raster/ico/directory.h"
 #include "io/detection.h"
@@ -16,12 +17,14 @@ using testing::ElementsAre;
 
 Bytes Fixture(const std::string& name) { return ReadFileBytes(FixturePath("ico/" + name)); }
 
-// An icon of 2 x 1 pixels whose right one is masked.
-Bytes MakeFile(int bitCount, const Bytes& row, std::vector<TRGBPixel> colors = {}) {
+// An icon of 2 x 1 pixels whose right one is masked. The entry states no depth unless asked to.
+Bytes MakeFile(int bitCount, const Bytes& row, std::vector<TRGBPixel> colors = {},
+               int entryBitCount = 0) {
   ByteWriter image;
   WriteBmpHeader(image, {.size = {2, 2}, .bitCount = bitCount, .colors = std::move(colors)});
   image.Append(row).PadTo(4).U32(0x40);
   const IconEntry entry = {.size = {2, 1},
+                           .bitCount = entryBitCount,
                            .byteCount = std::ssize(image.Data()),
                            .offset = kIconHeaderSize + kIconEntrySize};
   ByteWriter file;
@@ -73,6 +76,29 @@ TEST(Ico, AppliesTheMaskAsEachDepthAsks) {
   }
 }
 
+// Rows of a depth that no converter reads would come out as whatever the bitmap held.
+TEST(Ico, RefusesDepthsThatItCannotConvert) {
+  const Bytes row(16, 0x5A);
+  const Bytes kFiles[] = {MakeFile(3, row),         MakeFile(7, row),  MakeFile(12, row),
+                          MakeFile(48, row),        MakeFile(64, row), MakeFile(0, row, {}, 64),
+                          MakeFile(64, row, {}, 32)};
+  for (const Bytes& file : kFiles) {
+    SCOPED_TRACE(&file - kFiles);
+    for (const Decoder decoder : {DecodeICO, DecodeCUR}) {
+      const Decoded read(decoder, file);
+      EXPECT_TRUE(read.aborted && read.bitmap.IsEmpty());
+    }
+  }
+  // The row reader that icons share with bitmap files refuses them whichever way they come.
+  for (const int bitCount : {0, 3, 12, 64}) {
+    const BmpHeader header = {.size = {2, 1}, .bitCount = bitCount};
+    TKvBitmap bitmap({2, 1}, kv24RGB);
+    ByteReader reader(row);
+    LocalProgress progress;
+    EXPECT_THROW(ReadBmpRows(reader, header, bitmap, progress), EBadData) << bitCount;
+  }
+}
+
 TEST(Ico, ChoosesAmongTheEntriesThatStateTheirSize) {
   const auto entry = [](int index) {
     return DecodeOptions{.setUp = [=](TIOParamsVals& params) { params.SetImageIndex(index); }};
@@ -84,7 +110,7 @@ TEST(Ico, ChoosesAmongTheEntriesThatStateTheirSize) {
 
   const Decoded beyond(DecodeICO, Fixture("several.ico"), entry(3));
   EXPECT_TRUE(!beyond.aborted && beyond.bitmap.IsEmpty());
-  for (const Bytes& file : {Fixture("large.ico"), Fixture("png.ico"), MakeFile(7, {0, 0})})
+  for (const Bytes& file : {Fixture("large.ico"), Fixture("png.ico")})
     EXPECT_TRUE(Decoded(DecodeICO, file).aborted);
 
   const Decoded bitmap(DecodeICO, FixturePath("ico/bitmap.ico"));

@@ -22,8 +22,11 @@ void DecodeBMP(TStream& stream, TKvBitmap& bitmap, TIOParamsVals& params,
 void DecodeBMP(TStream& stream, TKvBitmap& bitmap, TIOParamsVals& params,
                TKvProgressRecord& progress, const BmpReadOptions& options);
 
+// Whether uncompressed rows of this depth can be read; those of any other are refused.
+bool ConvertsBmpDepth(int bitCount);
+
 // Fills an allocated bitmap from uncompressed rows. Pixels of 32 bits give it an alpha channel,
-// whatever they hold. Raises EAbort.
+// whatever they hold. Raises EBadData for a depth that it cannot convert, and EAbort.
 void ReadBmpRows(ByteReader& reader, const BmpHeader& header, TKvBitmap& bitmap,
                  TKvProgressRecord& progress);
 

@@ -102,6 +102,7 @@ class PixelReader {
         rows_(progress, header.size.height),
         palette_(PaddedPalette(header.colors)),
         indexes_(header.bitCount <= 8 ? header.size.width : 0) {
+    Require(ConvertsBmpDepth(header.bitCount), "Unsupported bitmap depth");
     if (bitmap.GetPixelFormat() == kv8p) {
       bitmap.SetPalette(header.colors);
       bitmap.QuantizeColors = 1 << header.bitCount;
@@ -152,7 +153,7 @@ class PixelReader {
       case 8: return StoreIndexes(y, row.first(count));
       case 16: return ExtractColors<uint16_t>(Colors(y, count), row.data(), header_.masks);
       case 32: return ExtractColors<uint32_t>(Colors(y, count), row.data(), header_.masks);
-      default: CopyBytes(BytesOf(Colors(y, count)), row);
+      case 24: CopyBytes(BytesOf(Colors(y, count)), row);
     }
   }
 
@@ -186,6 +187,10 @@ int64_t RunLengthDataSize(const ByteReader& reader, const BmpHeader& header, int
 }
 
 }  // namespace
+
+bool ConvertsBmpDepth(int bitCount) {
+  return (std::has_single_bit<unsigned>(bitCount) && bitCount <= 32) || bitCount == 24;
+}
 
 void ReadBmpRows(ByteReader& reader, const BmpHeader& header, TKvBitmap& bitmap,
                  TKvProgressRecord& progress) {

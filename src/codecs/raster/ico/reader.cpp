@@ -75,8 +75,7 @@ void Describe(const BmpHeader& header, TIOParamsVals& params) {
 
 bool CanDecode(const BmpHeader& header) {
   if (header.coding == BmpCoding::kBitFields) return header.bitCount == 16 || header.bitCount == 32;
-  return header.coding == BmpCoding::kNone &&
-         (std::has_single_bit<unsigned>(header.bitCount) || header.bitCount == 24);
+  return header.coding == BmpCoding::kNone && ConvertsBmpDepth(header.bitCount);
 }
 
 // Makes the mask the alpha channel, and calls hide(row, x) for each pixel that it covers.
