@@ -112,7 +112,7 @@ Bytes RunLengthPcx(Size size) {
 }
 
 // Baseline, one component, and tables in which a block takes two bits.
-Bytes Jpeg(Size size) {
+Bytes Jpeg(Size size, size_t dataSize = kDataSize) {
   ByteWriter file(ByteOrder::kBig);
   file.U16(0xFFD8);
   file.U16(0xFFDB).U16(67).U8(0).Append(Bytes(64, 1));
@@ -121,7 +121,32 @@ Bytes Jpeg(Size size) {
     file.U16(0xFFC4).U16(20).U8(table).U8(1).Zeros(15).U8(0);
   }
   file.U16(0xFFDA).U16(8).U8(1).U8(1).U8(0x00).U8(0).U8(63).U8(0);
-  return Filler(file).U16(0xFFD9).Release();
+  return Filler(file, dataSize).U16(0xFFD9).Release();
+}
+
+// That baseline JPEG, with the bits of every block, as the frame of a gray DICOM image. Its grays
+// would fit a block, but the host gets them in full colour.
+Bytes Dicom(Size size) {
+  constexpr std::string_view kBaselineJpeg = "1.2.840.10008.1.2.4.50";
+  constexpr uint32_t kUndefinedLength = 0xFFFFFFFF;
+  const int64_t blocks = int64_t{CeilDiv(size.width, 8)} * CeilDiv(size.height, 8);
+  const Bytes frame = Jpeg(size, static_cast<size_t>(blocks / 4));
+  ByteWriter file;
+  file.Zeros(128).Text("DICM");
+  file.U16(0x0002).U16(0x0010).Text("UI").U16(kBaselineJpeg.size()).Text(kBaselineJpeg);
+  const auto number = [&](int element, int value) {
+    file.U16(0x0028).U16(element).Text("US").U16(2).U16(value);
+  };
+  number(0x0002, 1);
+  file.U16(0x0028).U16(0x0004).Text("CS").U16(12).Text("MONOCHROME2 ");
+  number(0x0010, size.height);
+  number(0x0011, size.width);
+  number(0x0100, 8);
+  number(0x0101, 8);
+  file.U16(0x7FE0).U16(0x0010).Text("OB").U16(0).U32(kUndefinedLength);
+  file.U16(0xFFFE).U16(0xE000).U32(0);  // An empty table of offsets.
+  file.U16(0xFFFE).U16(0xE000).U32(std::ssize(frame)).Append(frame);
+  return file.U16(0xFFFE).U16(0xE0DD).U32(0).Release();
 }
 
 // Arithmetic coding, one component, and no coded data at all.
@@ -175,6 +200,7 @@ TEST(LargeImages, RefusesSmallFilesThatDeclareFarMore) {
       {"arithmetic.jpg", ArithmeticJpeg({37'838, 37'838}, false)},
       {"arithmetic-largest.jpg", ArithmeticJpeg({65'500, 65'500}, false)},
       {"arithmetic-progressive.jpg", ArithmeticJpeg({37'838, 37'838}, true)},
+      {"baseline.dcm", Dicom({37'838, 37'838})},
   };
   for (const auto& [name, file] : kCases) {
     SCOPED_TRACE(name);

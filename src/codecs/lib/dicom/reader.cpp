@@ -65,12 +65,18 @@ Frame ReadLosslessFrame(ConstByteSpan data, const TDICOMContext& image) {
   return frame;
 }
 
+// What the frame is decoded into: the JPEG decoder gives grays of eight bits whatever is stored.
+TKvPixelFormat FrameFormat(const TDICOMContext& image) {
+  if (image.samplesPerPixel == 3) return kv24RGB;
+  return image.bitsStored > 8 && image.coding != DicomCoding::kBaselineJpeg ? kv16g : kv8g;
+}
+
 // The rows follow one another in the frame, or each is left there by `refill`.
 void StoreFrame(const Frame& frame, const TDICOMContext& image, TKvBitmap& bitmap,
                 TKvProgressRecord& progress, const std::function<void()>& refill = {}) {
   const bool deep = image.bitsStored > 8;
   const int channels = image.samplesPerPixel;
-  bitmap.AllocateFresh(image.size, channels == 3 ? kv24RGB : deep ? kv16g : kv8g);
+  bitmap.AllocateFresh(image.size, FrameFormat(image));
 
   // Plain bytes are not stretched afterwards, so they are moved to the top here.
   const int shift = image.coding == DicomCoding::kPlain && !deep ? 8 - image.bitsStored : 0;
@@ -154,7 +160,6 @@ void RequireSupported(const TDICOMContext& image) {
 
 void ReadImage(ByteReader& reader, const TDICOMContext& image, TKvBitmap& bitmap,
                TIOParamsVals& params, TKvProgressRecord& progress) {
-  RequireSupported(image);
   const bool gray = image.samplesPerPixel == 1;
   bool stretched = gray;
   if (image.coding == DicomCoding::kPlain) {
@@ -203,9 +208,12 @@ void DecodeDICOM(TStream& stream, TKvBitmap& bitmap, TIOParamsVals& params,
     const TDICOMContext image = ReadDicomDataSet(reader, params.DicomTags);
     Describe(image, params);
     if (paramsOnly) return;
+    RequireSupported(image);
     // Only grays are read into memory first, to be turned into colours there.
-    const bool colors = image.samplesPerPixel == 3;
-    if (colors || bitmap.CanHold(kv16g)) return ReadImage(reader, image, bitmap, params, progress);
+    const bool direct = image.samplesPerPixel == 3 || bitmap.CanHold(kv16g);
+    // The result is weighed as it would be handed out before a frame is read, let alone decoded.
+    RequireDeliverable(image.size, direct ? FrameFormat(image) : kv24RGB);
+    if (direct) return ReadImage(reader, image, bitmap, params, progress);
 
     TKvBitmap native;
     ReadImage(reader, image, native, params, progress);
