@@ -47,6 +47,11 @@ TEST(Ico, ReadsWhatOtherToolsWrite) {
     }
   }
   EXPECT_TRUE(ReadsAs(DecodeICO, Fixture("magick.ico"), ParseNetpbm(Fixture("32.pam"))));
+  for (const std::string name : {"1.ico", "4.ico", "8.ico", "24.ico", "32.ico", "magick.ico"}) {
+    const TKvBitmap shown = ParseNetpbm(Fixture("pillow-" + name + ".pam"));
+    const Decoded read(DecodeICO, Fixture(name));
+    EXPECT_TRUE(SameColors(read.bitmap, shown) && SameAlpha(read.bitmap, shown)) << name;
+  }
   EXPECT_TRUE(SurvivesTruncation(DecodeICO, Fixture("4.ico")));
 }
 
