@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 fs::path Fixture(const std::string& name) { return FixturePath("unusual/" + name); }
 
 fs::path Saved(const fs::path& source, const std::string& type) {
-  const fs::path saved = ScratchPath("unusual-" + source.filename().string() + "." + type);
+  fs::path saved = ScratchPath("unusual-" + source.filename().string() + "." + type);
   EXPECT_EQ(kovra4Save(FileBlock(source).Handle(), saved.c_str()), KOVRA_OK);
   return saved;
 }
@@ -104,9 +104,9 @@ TEST(UnusualMetadata, KeepsTheOrderOfXmpPackets) {
 // Three segments' worth, from a format that has no segments.
 TEST(UnusualMetadata, CarriesALargeProfileIntoJpeg) {
   const fs::path source = Fixture("large.tif");
-  const std::string profile = RunTool("cat " + Quoted(Fixture("large.icc")));
+  const Bytes profile = ReadFileBytes(Fixture("large.icc"));
   for (const fs::path& saved : {Saved(source, "jpg"), Saved(Saved(source, "jpg"), "jpg")}) {
-    EXPECT_EQ(RunTool("exiftool -b -ICC_Profile " + Quoted(saved)), profile);
+    EXPECT_EQ(RunTool("exiftool -b -ICC_Profile " + Quoted(saved)), AsText(profile));
     EXPECT_EQ(NewWarnings(source, saved), "");
   }
 }
