@@ -172,6 +172,17 @@ TEST(Jpeg2000, RefusesWhatItCannotShowBeforeDecoding) {
     EXPECT_EQ(read.bitmap.GetSize(), (Size{64, 64}));
   }
   EXPECT_FALSE(Decoded(DecodeJ2000, PaletteFile(gray, {62, 48}, 5)).aborted);
+  // Behind other data, as in a stream of several images, only the bytes from its start count.
+  constexpr int kBefore = 4096;
+  const auto behind = [](TStream& stream, TKvBitmap& bitmap, TIOParamsVals& params,
+                         TKvProgressRecord& progress, bool paramsOnly) {
+    stream.SetPosition(kBefore);
+    DecodeJ2000(stream, bitmap, params, progress, paramsOnly);
+  };
+  Bytes data(kBefore);
+  const Bytes twelve = CodeStream({64, 64}, 12, {64, 64});
+  data.insert(data.end(), twelve.begin(), twelve.end());
+  EXPECT_FALSE(Decoded(behind, data).aborted);
   const Decoded page(DecodeJ2000, Fixture("page.j2k"));
   EXPECT_EQ(page.bitmap.GetSize(), (Size{4960, 7016}));
   EXPECT_EQ(page.bitmap.GetPixelFormat(), kv1g);

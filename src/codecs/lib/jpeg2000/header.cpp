@@ -226,11 +226,12 @@ bool DetectJ2K(TStream& stream) { return StartsWith(stream, kStartAndSizeMarkers
 J2000Header ReadJ2000Header(TStream& stream) {
   const PositionKeeper keeper(stream);
   ByteReader reader(stream, ByteOrder::kBig);
+  const int64_t start = reader.Position();
   J2000Header header;
   if (reader.Match(kSignatureBox)) ReadBoxes(reader, header);
   std::vector<Extent> extents;
   ReadSizeSegment(reader, header, extents);
-  header.sizeSegmentEnd = reader.Position();
+  header.sizeSegmentEnd = reader.Position() - start;
   header.samples = Plus(header.samples, Times(header.paletteColumns, header.size.Area()));
 
   const Partition partition = ReadPartition(reader, header.components);

@@ -15,14 +15,15 @@ struct J2000Header {
   int64_t samples = 0;     // Of every component, each at its own resolution.
   int64_t blocks = 0;  // The code blocks of all components, as the finest coding style cuts them.
   int64_t tiles = 0;
-  int64_t sizeSegmentEnd = 0;  // Where the size segment ends, from the start of the file.
+  int64_t sizeSegmentEnd = 0;  // Where the size segment ends, from the stream's position.
 };
 
-// Of a file or a code stream. The stream's position stays. Raises EBadData.
+// Of a file or a code stream. The stream's position stays. Raises EBadData, also for components
+// that no conversion turns into a bitmap.
 J2000Header ReadJ2000Header(TStream& stream);
 
-// Raises EBadData for components that no conversion turns into a bitmap, and for more components,
-// tiles, or samples and code blocks, than so few bytes could hold.
+// Raises EBadData for more components, tiles, or samples and code blocks, than so few bytes could
+// hold.
 void RequireDecodable(const J2000Header& header, int64_t availableBytes);
 
 }  // namespace kovra
