@@ -1,5 +1,3 @@
-#include <limits>
-
 #include "codecs/lib/jpeg/jpeg.h"
 #include "codecs/lib/jpeg/library.h"
 #include "codecs/lib/jpeg/markers.h"
@@ -19,7 +17,7 @@ Size ImageSize(const jpeg_decompress_struct& info) {
 // The adaptive coder spends next to nothing on a blank area (127 bytes on 16 megapixels of white),
 // so it has no bound worth the name.
 Density DensityOf(const jpeg_decompress_struct& info) {
-  return Density::Most(info.arith_code ? std::numeric_limits<double>::infinity() : kJpegDensity);
+  return info.arith_code ? Density::Unbounded() : Density::Most(kJpegDensity);
 }
 
 // The adaptive coder codes a lone block of mid-grey as nothing at all.
