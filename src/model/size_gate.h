@@ -63,11 +63,8 @@ inline void AllocateFor(TStream& stream, TKvBitmap& bitmap, Size size, TKvPixelF
   AllocateFor(stream.Remaining(), bitmap, size, format, density);
 }
 
-// The bytes of the packed bitmap that would hand out an image of this size and format: its header,
-// colour table, padded rows and spare bytes, at the depth that the host gets.
-int64_t PackedDibBytes(Size size, TKvPixelFormat format);
-
-// Raises std::bad_alloc when that packed bitmap is larger than the largest block that the build
+// Raises std::bad_alloc when the packed bitmap that would hand out an image of this size and
+// format, at the depth that the host gets, is larger than the largest block that the build
 // hands out, so that no work is done for a result that could never leave.
 void RequireDeliverable(Size size, TKvPixelFormat format);
 

@@ -89,9 +89,9 @@ ByteSpan TBitmap::AllRows() const {
 }
 
 void TBitmap::PlaceInNewBlock() {
-  const int offset = PackedDibRowsOffset(VclPixelFormatToBitCount(format_));
-  block_ = GlobalBlock(offset + int64_t{rowLen_} * size_.height + kPackedDibSpareSize);
-  bits_ = block_.Data().data() + offset;
+  const int bitCount = VclPixelFormatToBitCount(format_);
+  block_ = GlobalBlock(PackedDibSize(bitCount, rowLen_, size_.height));
+  bits_ = block_.Data().data() + PackedDibRowsOffset(bitCount);
 }
 
 void TBitmap::Swap(TBitmap& other) noexcept {

@@ -46,6 +46,9 @@ inline constexpr int64_t kLargestPackedDib = std::numeric_limits<uint32_t>::max(
 constexpr int PackedDibRowsOffset(int bitCount) {
   return kPackedDibHeaderSize + (bitCount <= 8 ? 4 << bitCount : 0);
 }
+constexpr int64_t PackedDibSize(int bitCount, int64_t rowLen, int height) {
+  return PackedDibRowsOffset(bitCount) + rowLen * height + kPackedDibSpareSize;
+}
 
 // The rows lie in a global block just where a packed bitmap has them, so that the block can be
 // handed to the host without a copy.
