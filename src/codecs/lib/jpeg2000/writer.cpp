@@ -22,9 +22,6 @@ struct Tiling {
 
   explicit Tiling(Size size)
       : image(size), tile{std::min(size.width, kTileSide), std::min(size.height, kTileSide)} {}
-
-  int Columns() const { return (image.width + tile.width - 1) / tile.width; }
-  int Rows() const { return (image.height + tile.height - 1) / tile.height; }
 };
 
 OpjImage NewImage(Size size, int components, int precision) {
