@@ -149,15 +149,17 @@ Bytes Dicom(Size size) {
   return file.U16(0xFFFE).U16(0xE0DD).U32(0).Release();
 }
 
-// Arithmetic coding, one component, and no coded data at all.
+// Arithmetic coding and one component, of which the adaptive coder makes a whole image out of a
+// few bytes.
 Bytes ArithmeticJpeg(Size size, bool progressive) {
+  constexpr size_t kCodedBytes = 16;
   ByteWriter file(ByteOrder::kBig);
   file.U16(0xFFD8);
   file.U16(0xFFDB).U16(67).U8(0).Append(Bytes(64, 1));
   file.U16(progressive ? 0xFFCA : 0xFFC9).U16(11).U8(8).U16(size.height).U16(size.width);
   file.U8(1).U8(1).U8(0x11).U8(0);
   file.U16(0xFFDA).U16(8).U8(1).U8(1).U8(0x00).U8(0).U8(progressive ? 0 : 63).U8(0);
-  return file.U16(0xFFD9).Release();
+  return file.Append(Bytes(kCodedBytes, 0x55)).U16(0xFFD9).Release();
 }
 
 // Plain rows of 24 bits.
@@ -195,8 +197,9 @@ TEST(LargeImages, RefusesSmallFilesThatDeclareFarMore) {
       {"rle.pcx", RunLengthPcx({kVast, kVast})},
       {"baseline.jpg", Jpeg({kVast, kVast})},
       {"plain.pgm", Pgm({kVast, kVast})},
-      // Their results exceed the largest block, which the coding does not bound.
-      {"rle8-skipping.bmp", RunLengthBmp({40'000, 40'000})},
+      // Their results exceed the largest block, which the coding does not bound; the progressive
+      // one also passes the budget of its scans.
+      {"rle8-40000.bmp", RunLengthBmp({40'000, 40'000})},
       {"arithmetic.jpg", ArithmeticJpeg({37'838, 37'838}, false)},
       {"arithmetic-largest.jpg", ArithmeticJpeg({65'500, 65'500}, false)},
       {"arithmetic-progressive.jpg", ArithmeticJpeg({37'838, 37'838}, true)},
