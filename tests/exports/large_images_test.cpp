@@ -151,15 +151,14 @@ Bytes Dicom(Size size) {
 
 // Arithmetic coding and one component, of which the adaptive coder makes a whole image out of a
 // few bytes.
-Bytes ArithmeticJpeg(Size size, bool progressive) {
-  constexpr size_t kCodedBytes = 16;
+Bytes ArithmeticJpeg(Size size, bool progressive, size_t codedBytes = 16) {
   ByteWriter file(ByteOrder::kBig);
   file.U16(0xFFD8);
   file.U16(0xFFDB).U16(67).U8(0).Append(Bytes(64, 1));
   file.U16(progressive ? 0xFFCA : 0xFFC9).U16(11).U8(8).U16(size.height).U16(size.width);
   file.U8(1).U8(1).U8(0x11).U8(0);
   file.U16(0xFFDA).U16(8).U8(1).U8(1).U8(0x00).U8(0).U8(progressive ? 0 : 63).U8(0);
-  return file.Append(Bytes(kCodedBytes, 0x55)).U16(0xFFD9).Release();
+  return file.Append(Bytes(codedBytes, 0x55)).U16(0xFFD9).Release();
 }
 
 // Plain rows of 24 bits.
@@ -204,6 +203,8 @@ TEST(LargeImages, RefusesSmallFilesThatDeclareFarMore) {
       {"arithmetic-largest.jpg", ArithmeticJpeg({65'500, 65'500}, false)},
       {"arithmetic-progressive.jpg", ArithmeticJpeg({37'838, 37'838}, true)},
       {"baseline.dcm", Dicom({37'838, 37'838})},
+      // A result that fits, of which the file holds no coded data.
+      {"arithmetic-no-data.jpg", ArithmeticJpeg({16'384, 16'384}, false, 0)},
   };
   for (const auto& [name, file] : kCases) {
     SCOPED_TRACE(name);
@@ -228,8 +229,9 @@ TEST(LargeImages, RefusesAtOnceATurnThatCouldNeverBeHandedOut) {
         [&](HGLOBAL* dib) { return kovra4Transform(column.Handle(), dib, angle, 0, 0); });
   };
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(turned(45));
+  const int64_t memory = MemoryRise([&] { EXPECT_FALSE(turned(45)); });
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_LT(memory, kRefusalMemory);
   EXPECT_EQ(turned(90).value().image.GetSize(), (Size{65'535, 1}));
 }
 

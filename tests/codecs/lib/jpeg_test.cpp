@@ -8,6 +8,7 @@
 #include "model/byte_writer.h"
 #include "support/codec.h"
 #include "support/files.h"
+#include "support/memory.h"
 #include "support/paths.h"
 
 namespace kovra {
@@ -269,10 +270,14 @@ TEST(Jpeg, RefusesTooManyScansAtOnceWhateverTheSize) {
     Store<uint16_t>(&bytes[frame + 7], size.width, ByteOrder::kBig);
     return bytes;
   };
+  // Less than the coefficients that the library would keep for any image refused here.
+  constexpr int64_t kRefusalMemory = 16 << 20;
   const auto refusedAtOnce = [](const Bytes& file) {
     const auto start = std::chrono::steady_clock::now();
-    const bool aborted = Decoded(Decode, file).aborted;
-    return aborted && std::chrono::steady_clock::now() - start < std::chrono::seconds(1);
+    bool aborted = false;
+    const int64_t memory = MemoryRise([&] { aborted = Decoded(Decode, file).aborted; });
+    return aborted && std::chrono::steady_clock::now() - start < std::chrono::seconds(1) &&
+           memory < kRefusalMemory;
   };
   EXPECT_FALSE(Decoded(Decode, withScans("progressive", 256, kPictureSize)).aborted);
   EXPECT_TRUE(Decoded(Decode, withScans("progressive", 257, kPictureSize)).aborted);

@@ -9,6 +9,7 @@
 #include "io/image_holder.h"
 #include "support/images.h"
 #include "support/layers_file.h"
+#include "support/memory.h"
 // The Windows headers come last: their macros rename methods of the model.
 #include <windows.h>
 #include <winternl.h>
@@ -61,6 +62,8 @@ int GdiObjectCount() { return 0; }
 TEST(LayersHandles, EachLayerHoldsNone) {
   constexpr int kLayers = 66'000;
   constexpr int kFewObjects = 300;
+  // A layer's settings and its six pixels, with what the heap adds to each of its blocks.
+  constexpr int64_t kLayerMemory = 2048;
   const std::vector<FileLayer> layers(kLayers, {DeflatedRaw(TestPicture({3, 2}))});
   const Bytes file = LayersFile(6, kRawLayerImages, layers);
 
@@ -68,6 +71,7 @@ TEST(LayersHandles, EachLayerHoldsNone) {
   std::atomic<int> most = before;
   std::atomic<bool> done = false;
   TImageHolder holder;
+  int64_t memory = 0;
   const auto start = std::chrono::steady_clock::now();
   {
     std::jthread sampler([&] {
@@ -76,12 +80,13 @@ TEST(LayersHandles, EachLayerHoldsNone) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
     });
-    holder.GetIO().LoadFromBuffer(file, iifLYR);
+    memory = MemoryRise([&] { holder.GetIO().LoadFromBuffer(file, iifLYR); });
     done = true;
   }
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
   ASSERT_FALSE(holder.GetIO().Aborting);
   EXPECT_EQ(holder.LayerCount(), kLayers);
+  EXPECT_LT(memory, kLayers * kLayerMemory);
   EXPECT_LT(most - before, kFewObjects);
   EXPECT_LT(GdiObjectCount() - before, kFewObjects);
 }

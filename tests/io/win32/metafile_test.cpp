@@ -6,6 +6,7 @@
 #include "support/files.h"
 #include "support/host.h"
 #include "support/images.h"
+#include "support/memory.h"
 #include "support/paths.h"
 // The Windows headers come last: their macros rename methods of the model.
 #include "platform/win32/api.h"
@@ -135,6 +136,7 @@ Bytes FilledOver(bool enhanced, int side, int boxes) {
 }
 
 TEST(Metafile, PaintsAtMostItsBudget) {
+  constexpr int64_t kFewMegabytes = 16 << 20;
   const struct {
     int side;
     int boxes;
@@ -145,10 +147,15 @@ TEST(Metafile, PaintsAtMostItsBudget) {
       const auto path =
           Saved(enhanced ? "boxes.emf" : "boxes.wmf", FilledOver(enhanced, c.side, c.boxes));
       const auto start = std::chrono::steady_clock::now();
-      const TKvBitmap read = HostRead(path);
+      TKvBitmap read;
+      const int64_t memory = MemoryRise([&] { read = HostRead(path); });
       const auto took = std::chrono::steady_clock::now() - start;
       EXPECT_EQ(read.IsEmpty(), !c.loads) << c.boxes << (enhanced ? " EMF" : " WMF");
       EXPECT_LT(took, std::chrono::seconds(2)) << c.boxes << (enhanced ? " EMF" : " WMF");
+      // The sheet's canvas; and for a picture, its mask, the block handed out and the test's copy.
+      const int64_t canvas = int64_t{3} * c.side * c.side;
+      EXPECT_LT(memory, (c.loads ? 3 : 1) * canvas + kFewMegabytes)
+          << c.boxes << (enhanced ? " EMF" : " WMF");
     }
   }
 }
