@@ -135,8 +135,11 @@ Bytes FilledOver(bool enhanced, int side, int boxes) {
   return file.Append(records).Release();
 }
 
+// Each takes under 2 s alone, and the unbounded playback took 10 s to minutes; the limit leaves
+// room for a machine that runs other tests beside it.
 TEST(Metafile, PaintsAtMostItsBudget) {
   constexpr int64_t kFewMegabytes = 16 << 20;
+  constexpr auto kMostTime = std::chrono::seconds(4);
   const struct {
     int side;
     int boxes;
@@ -151,7 +154,7 @@ TEST(Metafile, PaintsAtMostItsBudget) {
       const int64_t memory = MemoryRise([&] { read = HostRead(path); });
       const auto took = std::chrono::steady_clock::now() - start;
       EXPECT_EQ(read.IsEmpty(), !c.loads) << c.boxes << (enhanced ? " EMF" : " WMF");
-      EXPECT_LT(took, std::chrono::seconds(2)) << c.boxes << (enhanced ? " EMF" : " WMF");
+      EXPECT_LT(took, kMostTime) << c.boxes << (enhanced ? " EMF" : " WMF");
       // The sheet's canvas; and for a picture, its mask, the block handed out and the test's copy.
       const int64_t canvas = int64_t{3} * c.side * c.side;
       EXPECT_LT(memory, (c.loads ? 3 : 1) * canvas + kFewMegabytes)
