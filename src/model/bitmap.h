@@ -199,6 +199,9 @@ class TKvBitmap final : public TKvBaseBitmap {
   void Assign(const TKvBaseBitmap& source) override;
   void Assign(const TBitmap& source) { CopyFromVclBitmap(source); }
   void CopyFromVclBitmap(const TBitmap& source);
+  // As CopyFromVclBitmap, but a platform bitmap of 1 or 24 bits becomes this one's rows where this
+  // one keeps a platform bitmap too.
+  void TakeVclBitmap(TBitmap source);
   void CopyFromTKvDibbitmap(const TKvBaseBitmap* source);
 
   // The way to rebuild an image without copying it: fill a NewLike bitmap, then take it over.

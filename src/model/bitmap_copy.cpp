@@ -186,6 +186,17 @@ void TKvBitmap::CopyFromVclBitmap(const TBitmap& source) {
   alpha_.reset();
 }
 
+void TKvBitmap::TakeVclBitmap(TBitmap source) {
+  const TKvPixelFormat format = FormatFor(source);
+  if (location_ != kvTBitmap || (format != kv1g && source.PixelFormat() != pf24bit)) {
+    return CopyFromVclBitmap(source);
+  }
+  alpha_.reset();
+  rows_.Adopt(RowStore::Owning(std::move(source)));
+  format_ = format;
+  Full = false;
+}
+
 void TKvBitmap::CopyFromTKvDibbitmap(const TKvBaseBitmap* source) {
   if (source == nullptr) return;
   const int bits = source->GetBitCount();

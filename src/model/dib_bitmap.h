@@ -1,6 +1,8 @@
 // A raster of 1 or 24 bits that the system draws video frames and metafiles into.
 #pragma once
 
+#include <utility>
+
 #include "model/base_bitmap.h"
 
 namespace kovra {
@@ -11,6 +13,8 @@ class TKvDibbitmap final : public TKvBaseBitmap {
   // outside Windows there is none.
   bool AllocateBits(int width, int height, int bitCount);
   void FreeBits() { bitmap_ = TBitmap(); }
+  // Gives up the rows, and with them the context that draws into them.
+  TBitmap TakeBits() { return std::exchange(bitmap_, TBitmap()); }
 
   // Null while it is empty.
   DeviceContext DC() { return bitmap_.Empty() ? nullptr : bitmap_.Canvas(); }

@@ -164,6 +164,8 @@ GlobalBlock MoveBitmapToDIB(TKvBitmap& bitmap, int dpiX, int dpiY) {
   if (bitmap.GetLocation() == kvTBitmap && !bitmap.IsEmpty()) {
     const PackedDib dib(bitmap, bitmap.GetSize());
     if (dib.FitsItsHeader()) {
+      // The block holds no transparency, so the mask goes before the rows may need a copy.
+      bitmap.RemoveAlphaChannel();
       block = bitmap.GetVclBitmap().ReleasePackedDib();
       dib.WriteHeader(block, dpiX, dpiY);
       dib.ClearPadding(block);

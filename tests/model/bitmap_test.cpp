@@ -128,6 +128,28 @@ TEST(Bitmap, AnAttachedPlatformBitmapStaysTheStorage) {
   EXPECT_EQ(bitmap.GetRowLen(), 12);
 }
 
+TEST(Bitmap, TakesAPlatformBitmapsRowsWhereItKeepsOneToo) {
+  for (const TKvLocation location : {kvTBitmap, kvMemory}) {
+    TBitmap drawn({3, 2}, pf24bit);
+    drawn.ScanLine(1)[4] = 7;
+    const uint8_t* rows = drawn.ScanLine(0).data();
+    TKvBitmap bitmap = TestPicture({5, 5}, kv24RGB, location);
+    bitmap.GetAlphaChannel()->Fill(0);
+    bitmap.TakeVclBitmap(std::move(drawn));
+
+    EXPECT_EQ(bitmap.GetSize(), (Size{3, 2}));
+    EXPECT_EQ(bitmap.GetPixelFormat(), kv24RGB);
+    EXPECT_EQ(bitmap.GetPixelRGB(1, 1), MakeRGBPixel(0, 7, 0));
+    EXPECT_EQ(bitmap.AlphaChannel(), nullptr);
+    EXPECT_EQ(bitmap.GetScanline(0) == rows, location == kvTBitmap);
+  }
+  // Other layouts are copied as they always were.
+  TBitmap paletted({2, 1}, pf8bit);
+  TKvBitmap bitmap({1, 1}, kv24RGB, kvTBitmap);
+  bitmap.TakeVclBitmap(std::move(paletted));
+  EXPECT_EQ(bitmap.GetPixelFormat(), kv8p);
+}
+
 TEST(Bitmap, EveryConversionKeepsThePictureAndItsAlpha) {
   for (const TKvPixelFormat from : kAllPixelFormats) {
     for (const TKvPixelFormat to : kAllPixelFormats) {

@@ -40,13 +40,18 @@ std::span<TRGBPixel> PixelsOf(TKvDibbitmap& canvas, int y) {
   return SpanOf<TRGBPixel>(ByteSpan(canvas.GetScanline(y), size_t{3} * canvas.GetWidth()));
 }
 
+std::span<const TRGBPixel> PixelsOf(const TKvDibbitmap& canvas, int y) {
+  return SpanOf<const TRGBPixel>(
+      ConstByteSpan(canvas.GetScanline(y), size_t{3} * canvas.GetWidth()));
+}
+
 void DrawOver(TRGBPixel background, const TMetafile& metafile, TKvDibbitmap& canvas,
               int64_t& budget) {
   for (int y = 0; y < canvas.GetHeight(); ++y) std::ranges::fill(PixelsOf(canvas, y), background);
   metafile.Draw(canvas.DC(), {canvas.GetWidth(), canvas.GetHeight()}, budget);
 }
 
-void MarkUnpainted(TKvDibbitmap& drawnOverKey, TKvBitmap& alpha) {
+void MarkUnpainted(const TKvDibbitmap& drawnOverKey, TKvBitmap& alpha) {
   for (int y = 0; y < alpha.GetHeight(); ++y) {
     std::ranges::transform(PixelsOf(drawnOverKey, y), alpha.GetScanline(y),
                            [](TRGBPixel color) { return color == kKeyColor ? 0 : 255; });
@@ -98,12 +103,17 @@ void TImageIO::ReadMetafile(const TMetafile& metafile, int width, int height, bo
     DescribeImage(Params, size, 8, 3);
 
     int64_t budget = kPaintBudget;
-    DrawOver(ColorToRGBPixel(GetBackground()), metafile, canvas, budget);
-    KvBitmap()->CopyFromTKvDibbitmap(&canvas);
+    // The pass that finds what is painted goes first, so that the canvas ends up holding the
+    // picture and becomes the image's rows: one drawing and the mask are all that a read holds.
+    TKvBitmap alpha;
     if (withAlpha) {
       DrawOver(kKeyColor, metafile, canvas, budget);
-      MarkUnpainted(canvas, *KvBitmap()->GetAlphaChannel());
+      alpha = TKvBitmap::CreateAsAlpha(size.width, size.height, KvBitmap()->GetLocation());
+      MarkUnpainted(canvas, alpha);
     }
+    DrawOver(ColorToRGBPixel(GetBackground()), metafile, canvas, budget);
+    KvBitmap()->TakeVclBitmap(canvas.TakeBits());
+    if (withAlpha) KvBitmap()->AttachAlphaChannel(std::move(alpha));
     Update();
   });
 }
