@@ -70,6 +70,7 @@ PEAKS = [
     ("DICOM RLE", "photo-rle.dcm"),
     ("DICOM JPEG", "photo-jpeg.dcm"),
     ("Camera raw", "photo.mrw"),
+    ("Metafile, 10200 x 13200", "sheet.emf"),
     ("Save JPEG 2000", "photo.tif", "jp2"),
     ("Save JPEG 2000, page", "page.tif", "jp2"),
 ]

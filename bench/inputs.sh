@@ -76,5 +76,18 @@ with open("photo.mrw", "wb") as raw:
         words[0::2], words[1::2] = levels.translate(high), levels.translate(low)
         raw.write(words)
 CAMERA
+# A page of 10200 x 13200 pixels (1200 dots per inch) with a box on it, as an enhanced metafile: a
+# header for a device of 102 pixels a millimetre, a rectangle and the end.
+/usr/bin/python3 - <<'SHEET'
+import struct
+
+box = struct.pack("<II4i", 43, 24, 100, 100, 5100, 6600)
+end = struct.pack("<5I", 14, 20, 0, 16, 20)
+size = 88 + len(box) + len(end)
+header = struct.pack("<II4i4i4IHH3I4i", 1, 88, 100, 100, 5100, 6600, 0, 0, 10000, 10000,
+                     0x464D4520, 0x10000, size, 3, 1, 0, 0, 0, 0, 1020, 1320, 10, 10)
+with open("sheet.emf", "wb") as emf:
+    emf.write(header + box + end)
+SHEET
 # Two colours of 16000 x 16000 in 97 KB, whose code table is never cleared.
 pbmmake -white 16000 16000 | pamtogif -noclear >white.gif 2>/dev/null
