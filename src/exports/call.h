@@ -2,6 +2,7 @@
 #pragma once
 
 #include "io/image_holder.h"
+#include "model/work_budget.h"
 #include "platform/float_state.h"
 #include "platform/memory.h"
 
@@ -39,6 +40,9 @@ class HostImage {
   void FinishLoading();
   void RequireNotAborted();
 
+  // Everything that the call does, from the read to the block that it hands out, shares it.
+  WorkBudget budget_;
+  BudgetScope budgetScope_{budget_};
   TImageHolder holder_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "codecs/raster/pages/pdf.h"
 #include "codecs/raster/pages/postscript.h"
+#include "model/work_budget.h"
 
 namespace kovra {
 
@@ -116,9 +117,12 @@ int TImageIO::StartCounting(const std::function<int()>& load) {
 }
 
 void TImageIO::RunAndFinish(const std::function<void()>& work) {
+  const OwnBudgetScope budget;
   ClearAborting();
   try {
     work();
+    // A charge that failed inside a rescue still fails the whole operation.
+    if (CallBudget().Spent()) Aborting = true;
   } catch (...) {
     // No caller will see the exception, so the finish event must already see the failure.
     if (IsInsideAsyncThread()) Aborting = true;

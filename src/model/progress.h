@@ -64,6 +64,7 @@ void AbortOnBadData(const TKvProgressRecord& progress, Work work) {
     return;
   } catch (const EAbort&) {
   } catch (const EBadData&) {
+  } catch (const EOverBudget&) {
   } catch (const EReadError&) {
   } catch (const EWriteError&) {
   } catch (const std::bad_alloc&) {

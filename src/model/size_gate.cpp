@@ -18,13 +18,12 @@ constexpr int64_t kAlwaysPlausiblePixels = 1 << 20;
 // would turn 100 KB of LZW into four gigapixels.
 constexpr double kTruncationAllowance = 16;
 
-// The host gets 1, 8 or 24 bits; every other format leaves as 24.
-int64_t PackedDibBytes(Size size, TKvPixelFormat format) {
+}  // namespace
+
+int64_t DeliveredBytes(Size size, TKvPixelFormat format) {
   const int bits = format == kv1g ? 1 : format == kv8g || format == kv8p ? 8 : 24;
   return PackedDibSize(bits, CalcRowLen(size.width, bits), size.height);
 }
-
-}  // namespace
 
 double Density::PixelsIn(int64_t bytes) const {
   return static_cast<double>(bytes) * pixelsPerByte_ * (exact_ ? 1 : kTruncationAllowance);
@@ -51,7 +50,7 @@ void AllocateFor(int64_t availableBytes, TKvBitmap& bitmap, Size size, TKvPixelF
 }
 
 void RequireDeliverable(Size size, TKvPixelFormat format) {
-  if (PackedDibBytes(size, format) > std::min(kMaxBlockSize, kLargestPackedDib)) {
+  if (DeliveredBytes(size, format) > std::min(kMaxBlockSize, kLargestPackedDib)) {
     throw std::bad_alloc();
   }
 }

@@ -63,6 +63,10 @@ inline void AllocateFor(TStream& stream, TKvBitmap& bitmap, Size size, TKvPixelF
   AllocateFor(stream.Remaining(), bitmap, size, format, density);
 }
 
+// The packed bitmap that hands out an image of this size and format, at the depth that the host
+// gets: 1, 8 or 24 bits.
+int64_t DeliveredBytes(Size size, TKvPixelFormat format);
+
 // Raises std::bad_alloc when the packed bitmap that would hand out an image of this size and
 // format, at the depth that the host gets, is larger than the largest block that the build
 // hands out, so that no work is done for a result that could never leave.

@@ -19,6 +19,12 @@ struct EBadData : Exception {
   using Exception::Exception;
 };
 
+// The call has done or held all that its budget allows. It fails the call as bad data does, but
+// no rescue of a damaged file catches it.
+struct EOverBudget : Exception {
+  EOverBudget() : Exception("The image would take too much work or memory") {}
+};
+
 struct EInOutError : Exception {
   using Exception::Exception;
 };

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "codecs/lib/jpeg2000/jpeg2000.h"
+#include "model/saturating.h"
 #include "model/size_gate.h"
 
 namespace kovra {
@@ -34,18 +35,6 @@ constexpr int64_t kSamplesPerBlock = 150;
 
 constexpr int kMostLevels = 32;
 constexpr int kWidestBlockLog = 15;
-
-// Counts of samples and blocks stop here, far beyond what any gate lets through, so that no sum
-// or product of them can overflow.
-constexpr int64_t kCountCeiling = int64_t{1} << 62;
-
-int64_t Plus(int64_t a, int64_t b) { return a > kCountCeiling - b ? kCountCeiling : a + b; }
-
-int64_t Times(int64_t a, int64_t b) {
-  int64_t product = 0;
-  return __builtin_mul_overflow(a, b, &product) || product > kCountCeiling ? kCountCeiling
-                                                                           : product;
-}
 
 // Of a component, in samples.
 struct Extent {
@@ -136,7 +125,7 @@ void ReadSizeSegment(ByteReader& reader, J2000Header& header, std::vector<Extent
   }
   Require(header.deepest <= kDeepest, "Components too deep to show");
   for (const Extent& extent : extents) {
-    header.samples = Plus(header.samples, Times(extent.width, extent.height));
+    header.samples = SaturatingAdd(header.samples, SaturatingMultiply(extent.width, extent.height));
   }
 }
 
@@ -210,9 +199,10 @@ int64_t BlocksOf(Extent extent, const Partition& partition) {
     const int halvings = partition.levels - level + (level > 0 ? 1 : 0);
     const int64_t across = CeilDiv(extent.width, int64_t{1} << halvings);
     const int64_t down = CeilDiv(extent.height, int64_t{1} << halvings);
-    const int64_t perBand = Times(CeilDiv(across, int64_t{1} << partition.blockWidthLog) + 1,
-                                  CeilDiv(down, int64_t{1} << partition.blockHeightLog) + 1);
-    blocks = Plus(blocks, Times(level > 0 ? 3 : 1, perBand));
+    const int64_t perBand =
+        SaturatingMultiply(CeilDiv(across, int64_t{1} << partition.blockWidthLog) + 1,
+                           CeilDiv(down, int64_t{1} << partition.blockHeightLog) + 1);
+    blocks = SaturatingAdd(blocks, SaturatingMultiply(level > 0 ? 3 : 1, perBand));
   }
   return blocks;
 }
@@ -232,15 +222,17 @@ J2000Header ReadJ2000Header(TStream& stream) {
   std::vector<Extent> extents;
   ReadSizeSegment(reader, header, extents);
   header.sizeSegmentEnd = reader.Position() - start;
-  header.samples = Plus(header.samples, Times(header.paletteColumns, header.size.Area()));
+  header.samples =
+      SaturatingAdd(header.samples, SaturatingMultiply(header.paletteColumns, header.size.Area()));
 
   const Partition partition = ReadPartition(reader, header.components);
   for (const Extent& extent : extents) {
-    header.blocks = Plus(header.blocks, BlocksOf(extent, partition));
+    header.blocks = SaturatingAdd(header.blocks, BlocksOf(extent, partition));
   }
   // Each tile cuts a block of every band in two.
-  header.blocks =
-      Plus(header.blocks, Times(Times(header.tiles, header.components), 3 * partition.levels + 1));
+  header.blocks = SaturatingAdd(
+      header.blocks, SaturatingMultiply(SaturatingMultiply(header.tiles, header.components),
+                                        3 * partition.levels + 1));
   return header;
 }
 
@@ -253,7 +245,8 @@ void RequireDecodable(const J2000Header& header, int64_t availableBytes) {
 
   // What the library holds, as samples of the image's width.
   const int64_t rows =
-      CeilDiv(Plus(header.samples, Times(header.blocks, kSamplesPerBlock)), header.size.width);
+      CeilDiv(SaturatingAdd(header.samples, SaturatingMultiply(header.blocks, kSamplesPerBlock)),
+              header.size.width);
   Require(rows <= std::numeric_limits<int>::max(), "Impossible image size");
   RequirePlausibleSize(availableBytes, {header.size.width, static_cast<int>(rows)}, kDensity);
   // And the bitmap, which coarse components could make far larger.
