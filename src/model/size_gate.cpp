@@ -3,6 +3,7 @@
 #include <limits>
 #include <new>
 
+#include "model/saturating.h"
 #include "platform/exceptions.h"
 #include "platform/memory.h"
 #include "platform/platform_bitmap.h"
@@ -22,7 +23,9 @@ constexpr double kTruncationAllowance = 16;
 
 int64_t DeliveredBytes(Size size, TKvPixelFormat format) {
   const int bits = format == kv1g ? 1 : format == kv8g || format == kv8p ? 8 : 24;
-  return PackedDibSize(bits, CalcRowLen(size.width, bits), size.height);
+  // The size of any declared image, however large, without overflow.
+  return SaturatingAdd(PackedDibRowsOffset(bits) + kPackedDibSpareSize,
+                       SaturatingMultiply(CalcRowLen(size.width, bits), size.height));
 }
 
 double Density::PixelsIn(int64_t bytes) const {

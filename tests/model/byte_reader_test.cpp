@@ -128,6 +128,13 @@ TEST(SizeGate, PassesWhatTheBytesCouldHold) {
   EXPECT_THROW(RequirePlausibleSize(1'000'000, {4000, 4000}, Density::Most(8)), EBadData);
 }
 
+TEST(SizeGate, WeighsTheLargestDeclaredSizeWithoutWrapping) {
+  constexpr int kMost = std::numeric_limits<int>::max();
+  // Its rows alone are some 1.4e19 bytes, past what 64 bits hold.
+  EXPECT_THROW(RequireDeliverable({kMost, kMost}, kv24RGB), std::bad_alloc);
+  EXPECT_GT(DeliveredBytes({kMost, kMost}, kv24RGB), int64_t{1} << 61);
+}
+
 TEST(ByteWriter, WritesNoSizeThatWraps) {
   ByteWriter writer;
   writer.U32(-1).U32(UINT32_MAX).U16(0x12345);
