@@ -6,6 +6,7 @@
 
 #include "model/settings.h"
 #include "model/size_gate.h"
+#include "model/work_budget.h"
 #include "platform/exceptions.h"
 
 namespace kovra {
@@ -81,6 +82,8 @@ void TKvBitmap::AllocateFresh(Size size, TKvPixelFormat format) {
   Require(!size.IsEmpty() && format != kvNoFormat, "Impossible image size or format");
   // An image that no packed bitmap could hand out is never made, so no work is done for it.
   RequireDeliverable(size, format);
+  // Its bytes are bounded by that block, but a few bytes of a file can declare millions of rows.
+  CallBudget().Spend(size.height, kWorkPerRow);
   AllocateStorage(size, format);
 }
 

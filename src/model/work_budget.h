@@ -16,6 +16,10 @@ namespace kovra {
 using WorkUnits = int64_t;
 inline constexpr WorkUnits kWorkPerCall = 2'000'000'000;
 
+// A loop's visit to one row of a bitmap beyond its bytes: fetching the row and the steps that a
+// reader or an operation takes for each. Loops over 16 million short rows took 9 ns a row.
+inline constexpr WorkUnits kWorkPerRow = 10;
+
 // What a call may hold beyond what its format needs for its result: tables, buffers and the
 // state that a library keeps of its own.
 inline constexpr int64_t kPeakSlackBytes = int64_t{64} << 20;
