@@ -19,7 +19,7 @@ bool DeclaresTooMuch(ConstByteSpan input) {
   TKvMemStream stream(input);
   TImageIO engine;
   engine.ParamsFromStream(stream);
-  return Size{engine.Params.Width, engine.Params.Height}.Area() > kMostFuzzedPixels;
+  return DeclaredBlockBytes(engine.Params) > kMostFuzzedBlockBytes;
 }
 
 // What was written without complaint must be readable, wherever there is a reader.
@@ -34,6 +34,8 @@ void RequireReadable(TStream& file, TKvImageFormat type) {
 void Convert(ConstByteSpan input) {
   if (DeclaresTooMuch(input)) return;
   for (const TKvImageFormat type : kWritten) {
+    WorkBudget budget = FuzzedCallBudget();
+    const BudgetScope call(budget);
     // A save may change the image and the parameters, so each starts from a load of its own.
     TImageHolder holder;
     TImageIO& engine = holder.GetIO();

@@ -21,6 +21,8 @@ void Compose(ConstByteSpan input) {
   } catch (const EBadData&) {
     return;
   }
+  WorkBudget budget = FuzzedCallBudget();
+  const BudgetScope call(budget);
   TImageIO io;
   io.Params.GifImageIndex = INT32_MAX;
   io.LoadFromBuffer(input, iifGIF);

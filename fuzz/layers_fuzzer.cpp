@@ -2,10 +2,13 @@
 #include "io/image_holder.h"
 #include "io/layers_file.h"
 #include "support/layers.h"
+#include "support/reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace kovra;
   constexpr int64_t kMaxPixels = 100'000;
+  WorkBudget budget = FuzzedCallBudget();
+  const BudgetScope call(budget);
   TKvMemStream stream({data, size});
   DetectALL(stream);
   TImageHolder holder;

@@ -10,7 +10,7 @@ fuzz() {
   local run=build/fuzz/runs/$1
   mkdir -p "$run/corpus"
   if "build/fuzz/bin/$1_fuzzer" "$run/corpus" "fuzz/seeds/$1" -artifact_prefix="$run/" \
-    -max_total_time="${FUZZ_SECONDS:-600}" -timeout=20 -rss_limit_mb=2500 &>"$run/log"; then
+    -max_total_time="${FUZZ_SECONDS:-600}" -timeout=10 -rss_limit_mb=2500 &>"$run/log"; then
     echo "$1: $(tail -n 1 "$run/log")"
   else
     echo "$1: FAILED, see $run/log"
