@@ -5,6 +5,7 @@
 #include "model/alpha_rows.h"
 #include "model/resolution.h"
 #include "model/size_gate.h"
+#include "model/work_budget.h"
 
 namespace kovra {
 namespace {
@@ -19,6 +20,9 @@ constexpr int kWantedChunkCount = sizeof kWantedChunks / 5;
 // the image. Text chunks beyond it are stepped over unread, so a small file cannot make the library
 // inflate gigabytes of text that no host would see.
 constexpr int64_t kMostTextBytes = 8'000'000;
+
+// Inflating text and keeping it: the most text, from chunks of 7.9 MB, took 27 ms, 3.4 ns a byte.
+constexpr WorkUnits kWorkPerTextByte = 4;
 
 bool IsText(ConstByteSpan type) {
   const std::string_view name = AsText(type);
@@ -149,6 +153,7 @@ class PngReader : PngHandles {
     png_set_chunk_malloc_max(png_, static_cast<size_t>(room));
     const double most = AsText(type) == "tEXt" ? length : length * kDeflateExpansion;
     grantedTextBytes_ = static_cast<int64_t>(std::min<double>(room, most));
+    CallBudget().Spend(grantedTextBytes_, kWorkPerTextByte);
   }
 
   // Counts what the last text chunk let through cost: its text if the library kept it, or else
