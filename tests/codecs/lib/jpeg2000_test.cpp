@@ -4,6 +4,8 @@
 #include <random>
 
 #include "model/byte_writer.h"
+#include "model/size_gate.h"
+#include "model/work_budget.h"
 #include "support/codec.h"
 #include "support/files.h"
 #include "support/memory.h"
@@ -34,9 +36,11 @@ Bytes CodingStyle(std::optional<int> precinctLog = {}) {
   return segment.Release();
 }
 
-// Empty tiles: all that the header declares, and next to no data.
+// Empty tiles: all that the header declares, and next to no data. The first `emptyTiles` have a
+// tile-part without data each, and the next one holds what there is.
 Bytes CodeStream(Size size, int components, Size tile, int depth = 8, int step = 1,
-                 const Bytes& coding = CodingStyle(), const Bytes& tileCoding = {}) {
+                 const Bytes& coding = CodingStyle(), const Bytes& tileCoding = {},
+                 int emptyTiles = 0) {
   constexpr int kBands = 16;
   ByteWriter stream(ByteOrder::kBig);
   stream.U16(0xFF4F).U16(0xFF51).U16(38 + 3 * components).U16(0);
@@ -47,7 +51,11 @@ Bytes CodeStream(Size size, int components, Size tile, int depth = 8, int step =
   for (int i = 0; i < components; ++i) stream.U8(depth - 1).U8(step).U8(step);
   stream.Append(coding).U16(0xFF5C).U16(3 + kBands);
   for (int band = 0; band <= kBands; ++band) stream.U8(0x40);
-  stream.U16(0xFF90).U16(10).U16(0).U32(0).U8(0).U8(1).Append(tileCoding);
+  constexpr int kEmptyTilePart = 14;
+  for (int index = 0; index < emptyTiles; ++index) {
+    stream.U16(0xFF90).U16(10).U16(index).U32(kEmptyTilePart).U8(0).U8(1).U16(0xFF93);
+  }
+  stream.U16(0xFF90).U16(10).U16(emptyTiles).U32(0).U8(0).U8(1).Append(tileCoding);
   stream.U16(0xFF93).Zeros(16).U16(0xFFD9);
   return stream.Release();
 }
@@ -108,11 +116,34 @@ TKvBitmap Noise(Size size, TKvPixelFormat format) {
   return bitmap;
 }
 
+// Reads as an export call does, under a budget of its own.
+struct CallRead {
+  bool aborted = false;
+  Size size;
+  std::chrono::steady_clock::duration took;
+  int64_t memory = 0;
+};
+
+CallRead ReadInACall(const Bytes& file) {
+  CallRead result;
+  const auto start = std::chrono::steady_clock::now();
+  result.memory = MemoryRise([&] {
+    WorkBudget budget;
+    const BudgetScope scope(budget);
+    const Decoded read(DecodeJ2000, file);
+    result.aborted = read.aborted;
+    result.size = read.bitmap.GetSize();
+  });
+  result.took = std::chrono::steady_clock::now() - start;
+  return result;
+}
+
 TEST(Jpeg2000, ReadsWhatOpenJpegsProgramWrites) {
   const std::pair<std::string, int> kCases[] = {
-      {"color.jp2", 0},  {"lossy.j2k", 1},      {"tiled.j2k", 0}, {"gray.j2k", 0},
-      {"deep.jp2", 1},   {"offset.j2k", 0},     {"alpha.jp2", 0}, {"ycc.jp2", 2},
-      {"signed.j2k", 0}, {"gray-alpha.j2k", 0}, {"five.jp2", 0}};
+      {"color.jp2", 0},      {"lossy.j2k", 1},      {"tiled.j2k", 0}, {"gray.j2k", 0},
+      {"deep.jp2", 1},       {"offset.j2k", 0},     {"alpha.jp2", 0}, {"ycc.jp2", 2},
+      {"signed.j2k", 0},     {"gray-alpha.j2k", 0}, {"five.jp2", 0},  {"five-planes.jp2", 1},
+      {"five-planes.j2k", 0}};
   for (const auto& [name, tolerance] : kCases) {
     EXPECT_TRUE(ReadsAs(DecodeJ2000, Fixture(name), ParseNetpbm(Fixture(name + ".pam")), tolerance))
         << name;
@@ -158,20 +189,19 @@ TEST(Jpeg2000, RefusesWhatItCannotShowBeforeDecoding) {
   // Less than the pixels or blocks of any of them but the smallest, which are refused alike.
   constexpr int64_t kRefusalMemory = 16 << 20;
   for (const auto& [name, file] : kCases) {
-    const auto start = std::chrono::steady_clock::now();
-    const int64_t memory = MemoryRise(
-        [&name = name, &file = file] { EXPECT_TRUE(Decoded(DecodeJ2000, file).aborted) << name; });
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100)) << name;
-    EXPECT_LT(memory, kRefusalMemory) << name;
+    const CallRead read = ReadInACall(file);
+    EXPECT_TRUE(read.aborted) << name;
+    EXPECT_LT(read.took, std::chrono::milliseconds(100)) << name;
+    EXPECT_LT(read.memory, kRefusalMemory) << name;
   }
 
   // The same data with fewer components is sound.
   for (const int components : {1, 2, 3, 4, 5, 12}) {
-    const Decoded read(DecodeJ2000, CodeStream({64, 64}, components, {64, 64}));
+    const CallRead read = ReadInACall(CodeStream({64, 64}, components, {64, 64}));
     EXPECT_FALSE(read.aborted) << components;
-    EXPECT_EQ(read.bitmap.GetSize(), (Size{64, 64}));
+    EXPECT_EQ(read.size, (Size{64, 64}));
   }
-  EXPECT_FALSE(Decoded(DecodeJ2000, PaletteFile(gray, {62, 48}, 5)).aborted);
+  EXPECT_FALSE(ReadInACall(PaletteFile(gray, {62, 48}, 5)).aborted);
   // Behind other data, as in a stream of several images, only the bytes from its start count.
   constexpr int kBefore = 4096;
   const auto behind = [](TStream& stream, TKvBitmap& bitmap, TIOParamsVals& params,
@@ -182,10 +212,54 @@ TEST(Jpeg2000, RefusesWhatItCannotShowBeforeDecoding) {
   Bytes data(kBefore);
   const Bytes twelve = CodeStream({64, 64}, 12, {64, 64});
   data.insert(data.end(), twelve.begin(), twelve.end());
-  EXPECT_FALSE(Decoded(behind, data).aborted);
-  const Decoded page(DecodeJ2000, Fixture("page.j2k"));
-  EXPECT_EQ(page.bitmap.GetSize(), (Size{4960, 7016}));
-  EXPECT_EQ(page.bitmap.GetPixelFormat(), kv1g);
+  {
+    WorkBudget budget;
+    const BudgetScope scope(budget);
+    EXPECT_FALSE(Decoded(behind, data).aborted);
+  }
+}
+
+// Small files that declare far more for the library to hold and do than any real one fail at once;
+// those that real files resemble load within their row of the peak table, in the time of a call.
+TEST(Jpeg2000, WeighsWhatTheLibraryWillHoldBeforeItDecodes) {
+  struct Case {
+    std::string name;
+    Bytes file;
+    double peak = 0;  // Over the block of the result that loads; none for a file that fails.
+  };
+  constexpr Size kPhoto = {4000, 3000};
+  const auto flat = [](Size size, TKvPixelFormat format) {
+    TKvBitmap bitmap(size, format);
+    bitmap.Fill(format == kv1g ? 1 : 0x80);
+    return Encoded(EncodeFile, bitmap).file;
+  };
+  const auto tiles = [](int components) {
+    return CodeStream({65'535, 1}, components, {1, 1}, 8, 1, CodingStyle(), {}, 65'534);
+  };
+  const Case kCases[] = {
+      {"16384 components", Padded(CodeStream({1000, 1000}, 16384, {1000, 1000}), 16384)},
+      // The library decodes only the three that the result shows, and makes code blocks of all.
+      {"16 components", CodeStream({2000, 2000}, 16, {2000, 2000}), 5.5},
+      {"256 components", Padded(CodeStream({2000, 2000}, 256, {2000, 2000}), 256)},
+      {"65,535 tiles", tiles(1)},
+      {"65,535 tiles of 32 components", tiles(32)},
+      {"65,535 tiles of 64 components", tiles(64)},
+      {"blocks of a sample", CodeStream({2000, 2000}, 1, {2000, 2000}, 8, 1, CodingStyle(1))},
+      // The largest of the peak table, whose tiles of 1024 x 1024 the library decodes apart before
+      // it copies each into the image; and a page of 35 million samples in 141 bytes.
+      {"photograph", flat(kPhoto, kv24RGB), 5.4},
+      {"page", Fixture("page.j2k"), 33.5}};
+  for (const Case& c : kCases) {
+    const CallRead read = ReadInACall(c.file);
+    EXPECT_EQ(read.aborted, c.peak == 0) << c.name;
+    EXPECT_LT(read.took, c.peak == 0 ? std::chrono::milliseconds(100) : std::chrono::seconds(2))
+        << c.name;
+    const double block =
+        static_cast<double>(DeliveredBytes(read.size, c.name == "page" ? kv1g : kv24RGB));
+    EXPECT_LT(static_cast<double>(read.memory),
+              c.peak == 0 ? 16 << 20 : c.peak * block * kMemoryOverPlainBuild)
+        << c.name;
+  }
 }
 
 // The whole image is decoded also when only the parameters are wanted.

@@ -1,6 +1,6 @@
 #include "codecs/lib/jpeg2000/header.h"
 
-#include <limits>
+#include <utility>
 
 #include "codecs/lib/jpeg2000/jpeg2000.h"
 #include "model/saturating.h"
@@ -12,6 +12,10 @@ namespace {
 constexpr std::string_view kSignatureBox{"\0\0\0\x0CjP  \r\n\x87\n", 12};
 constexpr std::string_view kHeaderBox = "jp2h";
 constexpr std::string_view kPaletteBox = "pclr";
+constexpr std::string_view kComponentMapBox = "cmap";
+constexpr std::string_view kChannelsBox = "cdef";
+constexpr std::string_view kColorBox = "colr";
+constexpr int kNamedColorMethod = 1;
 constexpr std::string_view kCodeStreamBox = "jp2c";
 constexpr std::string_view kStartAndSizeMarkers = "\xFF\x4F\xFF\x51";
 constexpr int kCodingStyle = 0xFF52;
@@ -23,18 +27,15 @@ constexpr int kEndOfCodeStream = 0xFFD9;
 // Depths of more bits keep their top eight.
 constexpr int kDeepest = 32;
 
-// The samples that one byte of a code stream stands for in real files: a blank area costs next to
+// The pixels that one byte of a code stream stands for in real files: a blank area costs next to
 // nothing, and a white page at 600 dots per inch takes a few hundred bytes. The coding has no most.
 constexpr Density kDensity = Density::WithMargin(32768);
 
-// A tile takes a tile-part header of 14 bytes at least, and the library 10 KB for each.
+// A tile takes a tile-part header of 14 bytes at least.
 constexpr int64_t kLeastTileBytes = 14;
 
-// The library keeps about 600 bytes for a code block and its precinct, as much as for 150 samples.
-constexpr int64_t kSamplesPerBlock = 150;
-
 constexpr int kMostLevels = 32;
-constexpr int kWidestBlockLog = 15;
+constexpr int kWidestLog = 15;
 
 // Of a component, in samples.
 struct Extent {
@@ -70,6 +71,20 @@ Box NextBox(ByteReader& reader, int64_t limit) {
   return box;
 }
 
+J2000NamedSpace NamedSpace(uint32_t number) {
+  using enum J2000NamedSpace;
+  return number == 16 ? kSrgb : number == 17 ? kGray : number == 18 ? kSycc : kOther;
+}
+
+// The library heeds the first colour box alone.
+void ReadColor(ByteReader& reader, J2000Header& header, bool& seen) {
+  if (std::exchange(seen, true)) return;
+  const int method = reader.U8();
+  reader.Skip(2);  // The precedence and the approximation.
+  header.namedSpace =
+      method == kNamedColorMethod ? NamedSpace(reader.U32()) : J2000NamedSpace::kOther;
+}
+
 void ReadPalette(ByteReader& reader, J2000Header& header) {
   reader.Skip(2);  // The count of entries.
   header.paletteColumns = reader.U8();
@@ -80,11 +95,15 @@ void ReadPalette(ByteReader& reader, J2000Header& header) {
 
 // Stops at the code stream, having read the palette if the header box holds one.
 void ReadBoxes(ByteReader& reader, J2000Header& header) {
+  bool seenColor = false;
   for (Box box; (box = NextBox(reader, reader.Size())).type != kCodeStreamBox;) {
     if (box.type == kHeaderBox) {
       for (Box inner; reader.Position() < box.end; reader.SeekTo(inner.end)) {
         inner = NextBox(reader, box.end);
         if (inner.type == kPaletteBox) ReadPalette(reader, header);
+        if (inner.type == kColorBox) ReadColor(reader, header, seenColor);
+        header.mapsChannels |= inner.type == kPaletteBox || inner.type == kComponentMapBox ||
+                               inner.type == kChannelsBox;
       }
     }
     reader.SeekTo(box.end);
@@ -102,7 +121,13 @@ int64_t SamplesAlong(int64_t start, int64_t end, int step) {
   return CeilDiv(end, step) - CeilDiv(start, step);
 }
 
-void ReadSizeSegment(ByteReader& reader, J2000Header& header, std::vector<Extent>& extents) {
+// Of the image, and of its largest tile, whose corner may lie off the component's grid.
+struct Extents {
+  std::vector<Extent> image;
+  std::vector<Extent> tile;
+};
+
+void ReadSizeSegment(ByteReader& reader, J2000Header& header, Extents& extents) {
   Require(reader.Match(kStartAndSizeMarkers), "Not a JPEG 2000 image");
   reader.Skip(4);  // The segment's length and the capabilities.
 
@@ -114,6 +139,8 @@ void ReadSizeSegment(ByteReader& reader, J2000Header& header, std::vector<Extent
   const int64_t down = TilesAcross(bottom, tileTop, tileHeight);
   Require(across <= 0xFFFF && down <= 0xFFFF, "Too many tiles");
   header.tiles = across * down;
+  const int64_t tileAcross = std::min(tileWidth, right - std::max(left, tileLeft));
+  const int64_t tileDown = std::min(tileHeight, bottom - std::max(top, tileTop));
 
   header.components = reader.U16();
   Require(header.components > 0, "An image without components");
@@ -121,19 +148,29 @@ void ReadSizeSegment(ByteReader& reader, J2000Header& header, std::vector<Extent
     TakeDepth(reader.U8(), header);
     const int stepAcross = reader.U8();
     const int stepDown = reader.U8();
-    extents.push_back({SamplesAlong(left, right, stepAcross), SamplesAlong(top, bottom, stepDown)});
+    extents.image.push_back(
+        {SamplesAlong(left, right, stepAcross), SamplesAlong(top, bottom, stepDown)});
+    extents.tile.push_back({std::min(extents.image.back().width,
+                                     CeilDiv(tileAcross, stepAcross) + (stepAcross > 1 ? 1 : 0)),
+                            std::min(extents.image.back().height,
+                                     CeilDiv(tileDown, stepDown) + (stepDown > 1 ? 1 : 0))});
   }
   Require(header.deepest <= kDeepest, "Components too deep to show");
-  for (const Extent& extent : extents) {
-    header.samples = SaturatingAdd(header.samples, SaturatingMultiply(extent.width, extent.height));
+  for (size_t i = 0; i < extents.image.size(); ++i) {
+    header.samples.push_back(SaturatingMultiply(extents.image[i].width, extents.image[i].height));
+    header.tileSamples.push_back(SaturatingMultiply(extents.tile[i].width, extents.tile[i].height));
   }
 }
 
-// The finest split into code blocks that any coding style of the stream asks for.
+// The finest split into precincts and code blocks, as sides of a band, that any coding style of
+// the stream asks for.
 struct Partition {
   int levels = 0;
-  int blockWidthLog = kWidestBlockLog;
-  int blockHeightLog = kWidestBlockLog;
+  int blockWidthLog = kWidestLog;
+  int blockHeightLog = kWidestLog;
+  int precinctWidthLog = kWidestLog;
+  int precinctHeightLog = kWidestLog;
+  bool transformsColors = false;
 };
 
 // Precincts may make the code blocks smaller: those of the finer resolutions take half of one.
@@ -146,17 +183,22 @@ void ReadCodingStyle(ByteReader& reader, bool hasPrecincts, Partition& partition
   for (int level = 0; level <= levels; ++level) {
     const int precinct = hasPrecincts ? reader.U8() : 0xFF;
     const int half = level > 0 ? 1 : 0;
-    partition.blockWidthLog =
-        std::min({partition.blockWidthLog, widthLog, std::max((precinct & 0x0F) - half, 0)});
-    partition.blockHeightLog =
-        std::min({partition.blockHeightLog, heightLog, std::max((precinct >> 4) - half, 0)});
+    partition.precinctWidthLog =
+        std::min(partition.precinctWidthLog, std::max((precinct & 0x0F) - half, 0));
+    partition.precinctHeightLog =
+        std::min(partition.precinctHeightLog, std::max((precinct >> 4) - half, 0));
   }
+  partition.blockWidthLog =
+      std::min({partition.blockWidthLog, widthLog, partition.precinctWidthLog});
+  partition.blockHeightLog =
+      std::min({partition.blockHeightLog, heightLog, partition.precinctHeightLog});
 }
 
 void ReadSegment(ByteReader& reader, int marker, int components, Partition& partition) {
   if (marker == kCodingStyle) {
     const bool hasPrecincts = (reader.U8() & 1) != 0;
-    reader.Skip(4);  // The order, the layers and the transform of the components.
+    reader.Skip(3);  // The order and the layers.
+    partition.transformsColors |= reader.U8() != 0;
     ReadCodingStyle(reader, hasPrecincts, partition);
   } else if (marker == kComponentCodingStyle) {
     reader.Skip(components > 0xFF ? 2 : 1);
@@ -192,19 +234,37 @@ Partition ReadPartition(ByteReader& reader, int components) {
   return partition;
 }
 
-// Bands at every level, and one block more across and down where a band straddles their grid.
-int64_t BlocksOf(Extent extent, const Partition& partition) {
-  int64_t blocks = 0;
-  for (int level = 0; level <= partition.levels; ++level) {
-    const int halvings = partition.levels - level + (level > 0 ? 1 : 0);
+// Cells of 2 to the power of these sides in the bands of every level, and one more across and down
+// where a band straddles their grid.
+int64_t CellsOf(Extent extent, int levels, int widthLog, int heightLog) {
+  int64_t cells = 0;
+  for (int level = 0; level <= levels; ++level) {
+    const int halvings = levels - level + (level > 0 ? 1 : 0);
     const int64_t across = CeilDiv(extent.width, int64_t{1} << halvings);
     const int64_t down = CeilDiv(extent.height, int64_t{1} << halvings);
-    const int64_t perBand =
-        SaturatingMultiply(CeilDiv(across, int64_t{1} << partition.blockWidthLog) + 1,
-                           CeilDiv(down, int64_t{1} << partition.blockHeightLog) + 1);
-    blocks = SaturatingAdd(blocks, SaturatingMultiply(level > 0 ? 3 : 1, perBand));
+    const int64_t perBand = SaturatingMultiply(CeilDiv(across, int64_t{1} << widthLog) + 1,
+                                               CeilDiv(down, int64_t{1} << heightLog) + 1);
+    cells = SaturatingAdd(cells, SaturatingMultiply(level > 0 ? 3 : 1, perBand));
   }
-  return blocks;
+  return cells;
+}
+
+struct Cells {
+  int64_t blocks = 0;
+  int64_t precincts = 0;
+};
+
+Cells CellsOf(const std::vector<Extent>& extents, const Partition& partition) {
+  Cells cells;
+  for (const Extent& extent : extents) {
+    cells.blocks = SaturatingAdd(
+        cells.blocks,
+        CellsOf(extent, partition.levels, partition.blockWidthLog, partition.blockHeightLog));
+    cells.precincts = SaturatingAdd(
+        cells.precincts,
+        CellsOf(extent, partition.levels, partition.precinctWidthLog, partition.precinctHeightLog));
+  }
+  return cells;
 }
 
 }  // namespace
@@ -219,20 +279,21 @@ J2000Header ReadJ2000Header(TStream& stream) {
   const int64_t start = reader.Position();
   J2000Header header;
   if (reader.Match(kSignatureBox)) ReadBoxes(reader, header);
-  std::vector<Extent> extents;
+  Extents extents;
   ReadSizeSegment(reader, header, extents);
   header.sizeSegmentEnd = reader.Position() - start;
-  header.samples =
-      SaturatingAdd(header.samples, SaturatingMultiply(header.paletteColumns, header.size.Area()));
 
   const Partition partition = ReadPartition(reader, header.components);
-  for (const Extent& extent : extents) {
-    header.blocks = SaturatingAdd(header.blocks, BlocksOf(extent, partition));
-  }
-  // Each tile cuts a block of every band in two.
-  header.blocks = SaturatingAdd(
-      header.blocks, SaturatingMultiply(SaturatingMultiply(header.tiles, header.components),
-                                        3 * partition.levels + 1));
+  header.transformsColors = partition.transformsColors;
+  const Cells image = CellsOf(extents.image, partition);
+  const Cells tile = CellsOf(extents.tile, partition);
+  // Each tile cuts a block and a precinct of every band in two.
+  const int64_t cut = SaturatingMultiply(SaturatingMultiply(header.tiles, header.components),
+                                         3 * partition.levels + 1);
+  header.blocks = SaturatingAdd(image.blocks, cut);
+  header.precincts = SaturatingAdd(image.precincts, cut);
+  header.tileBlocks = tile.blocks;
+  header.tilePrecincts = tile.precincts;
   return header;
 }
 
@@ -242,14 +303,6 @@ void RequireDecodable(const J2000Header& header, int64_t availableBytes) {
   Require(header.components <= availableBytes - header.sizeSegmentEnd,
           "More components than the data can hold");
   Require(header.tiles * kLeastTileBytes <= availableBytes, "More tiles than the data can hold");
-
-  // What the library holds, as samples of the image's width.
-  const int64_t rows =
-      CeilDiv(SaturatingAdd(header.samples, SaturatingMultiply(header.blocks, kSamplesPerBlock)),
-              header.size.width);
-  Require(rows <= std::numeric_limits<int>::max(), "Impossible image size");
-  RequirePlausibleSize(availableBytes, {header.size.width, static_cast<int>(rows)}, kDensity);
-  // And the bitmap, which coarse components could make far larger.
   RequirePlausibleSize(availableBytes, header.size, kDensity);
 }
 

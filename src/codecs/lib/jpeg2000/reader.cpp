@@ -1,5 +1,6 @@
 #include <vector>
 
+#include "codecs/lib/jpeg2000/cost.h"
 #include "codecs/lib/jpeg2000/header.h"
 #include "codecs/lib/jpeg2000/jpeg2000.h"
 #include "codecs/lib/jpeg2000/library.h"
@@ -71,7 +72,16 @@ class ComponentRows {
   Bytes levels_;
 };
 
-OpjImage DecodeImage(TStream& stream, bool isFile) {
+OPJ_COLOR_SPACE LibrarySpace(J2000NamedSpace space) {
+  using enum J2000NamedSpace;
+  return space == kSrgb   ? OPJ_CLRSPC_SRGB
+         : space == kGray ? OPJ_CLRSPC_GRAY
+         : space == kSycc ? OPJ_CLRSPC_SYCC
+                          : OPJ_CLRSPC_UNKNOWN;
+}
+
+OpjImage DecodeImage(TStream& stream, bool isFile, const J2000Header& header,
+                     const J2000Decoding& decoding) {
   const OpjStream input(stream, OpjStream::Use::kReading);
   const OpjCodec codec(opj_create_decompress(isFile ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K));
   opj_dparameters_t options;
@@ -81,7 +91,14 @@ OpjImage DecodeImage(TStream& stream, bool isFile) {
   opj_image_t* created = nullptr;
   const OPJ_BOOL hasHeader = opj_read_header(input.Native(), codec.get(), &created);
   OpjImage image(created);
-  input.Check(hasHeader && opj_decode(codec.get(), input.Native(), image.get()));
+  const auto& components = decoding.components;
+  input.Check(hasHeader &&
+              (components.empty() ||
+               opj_set_decoded_components(codec.get(), static_cast<OPJ_UINT32>(components.size()),
+                                          components.data(), OPJ_FALSE)) &&
+              opj_decode(codec.get(), input.Native(), image.get()));
+  // Of fewer components the library leaves a file's colour space unnamed.
+  if (isFile && !components.empty()) image->color_space = LibrarySpace(header.namedSpace);
   return image;
 }
 
@@ -128,11 +145,13 @@ void DecodeJ2000(TStream& stream, TKvBitmap& bitmap, TIOParamsVals& params,
     const J2000Header header = ReadJ2000Header(stream);
     RequireDecodable(header, stream.Remaining());
     const bool isFile = DetectJP2(stream);
+    const J2000Decoding decoding = PlanJ2000Decoding(header, isFile);
     // A single bit may make the bitmap kv1g, and anything else makes it kv24RGB.
-    if (!paramsOnly) RequireDeliverable(header.size, header.hasOneBit ? kv1g : kv24RGB);
+    const MemoryCharge held =
+        ChargeJ2000Decoding(header, decoding, header.hasOneBit ? kv1g : kv24RGB, paramsOnly);
 
     // Only the whole decode tells whether the data is sound, and what a file's boxes made of it.
-    const OpjImage image = DecodeImage(stream, isFile);
+    const OpjImage image = DecodeImage(stream, isFile, header, decoding);
     const J2000ColorSpaceKind space = ColorSpaceOf(*image, isFile);
     DescribeImage(params, header.size, static_cast<int>(image->comps[0].prec),
                   space == kGray ? 1 : 3);
