@@ -64,6 +64,7 @@ PEAKS = [
     ("WBMP", "page.wbmp"),
     ("PSD RLE", "photo.psd"),
     ("JPEG 2000", "photo.jp2"),
+    ("JPEG 2000, 16 components", "photo-16.j2k"),
     ("ICO", "icon.ico"),
     ("DICOM", "photo.dcm"),
     ("DICOM of grays", "photo-gray.dcm"),

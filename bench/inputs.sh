@@ -38,6 +38,15 @@ convert-im6 photo.ppm -compress none photo.tga
 convert-im6 photo.ppm -compress RLE photo-rle.tga
 convert-im6 photo.ppm -depth 8 -compress RLE photo.psd
 opj_compress -i photo.ppm -o photo.jp2 -r 20 >/dev/null
+# Sixteen components: the photograph's colours, then thirteen planes of its grays.
+ppmtorgb3 photo.ppm
+ppmtopgm photo.ppm | tail -c $((4000 * 3000)) >photo.gray
+{
+  for plane in red grn blu; do tail -c $((4000 * 3000)) photo.$plane; done
+  for _ in $(seq 13); do cat photo.gray; done
+} >photo-16.raw
+opj_compress -i photo-16.raw -o photo-16.j2k -F 4000,3000,16,8,u -mct 0 -r 20 >/dev/null
+rm photo.red photo.grn photo.blu photo.gray photo-16.raw
 ppmtopgm photo.ppm >photo.pgm
 tifftopnm -quiet page.tif >page.pbm
 pbmtowbmp page.pbm >page.wbmp
