@@ -11,13 +11,13 @@ constexpr int64_t kMaxAnimatedPixels = 1'000'000;
 void Compose(ConstByteSpan input) {
   TKvMemStream stream(input);
   try {
-    const GifFile file = ScanGIF(stream);
-    Rect whole = Rect::Of(file.screen);
-    for (const GifFrame& frame : file.frames) {
-      whole.right = std::max(whole.right, frame.area.Width());
-      whole.bottom = std::max(whole.bottom, frame.area.Height());
+    GifWalk walk(stream);
+    Rect whole = Rect::Of(walk.File().screen);
+    while (const GifFrame* frame = walk.Next()) {
+      whole.right = std::max(whole.right, frame->area.Width());
+      whole.bottom = std::max(whole.bottom, frame->area.Height());
     }
-    if (whole.GetSize().Area() * file.FrameCount() > kMaxAnimatedPixels) return;
+    if (whole.GetSize().Area() * walk.File().FrameCount() > kMaxAnimatedPixels) return;
   } catch (const EBadData&) {
     return;
   }

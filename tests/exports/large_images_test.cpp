@@ -6,6 +6,7 @@
 
 #include "model/byte_writer.h"
 #include "model/rgb_rows.h"
+#include "model/work_budget.h"
 #include "support/files.h"
 #include "support/host.h"
 #include "support/memory.h"
@@ -325,6 +326,46 @@ TEST(LargeImages, ComposesBlackAndWhiteFramesInOneBit) {
   EXPECT_LT(memory, result * 3 + kScreen.Area() + kRefusalMemory);
   EXPECT_EQ(read.GetSize(), kScreen);
   EXPECT_EQ(read.GetPixelFormat(), kv1g);
+}
+
+// Frames of a pixel each in black and white, on a screen of 16 x 16: 15 bytes a frame. Or one
+// frame, and a comment of one-byte lines.
+Bytes ManyBlocksGif(int frames, int commentLines) {
+  ByteWriter file;
+  constexpr int kTwoColorTable = 0x80;
+  file.Text("GIF89a").U16(16).U16(16).U8(kTwoColorTable).U8(0).U8(0);
+  file.U8(0).U8(0).U8(0).U8(0xFF).U8(0xFF).U8(0xFF);
+  for (int i = 0; i < frames; ++i) {
+    file.Text(",").U16(i % 16).U16(i / 16 % 16).U16(1).U16(1).U8(0).U8(2);
+    file.U8(2).U8(0x4C).U8(0x01).U8(0);
+  }
+  file.U8(0x21).U8(0xFE);
+  for (int i = 0; i < commentLines; ++i) file.U8(1).U8('a');
+  return file.U8(0).Text(";").Release();
+}
+
+// The frames are walked without a record of each, and a comment's lines are held within the
+// budget: unbounded, the frames held 460 MB and the lines 200 MB.
+TEST(LargeImages, WalksAnyNumberOfFramesWithoutARecordOfEach) {
+  const struct {
+    const char* name;
+    int frames;
+    int commentLines;
+    bool loads;
+  } kCases[] = {{"many-frames.gif", 3'000'000, 0, true},
+                {"many-comments.gif", 1, 5'000'000, false}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::filesystem::path path = ScratchPath(c.name);
+    WriteFileBytes(path, ManyBlocksGif(c.frames, c.commentLines));
+    TKvBitmap read;
+    const auto start = std::chrono::steady_clock::now();
+    const int64_t memory = MemoryRise([&] { read = HostRead(path); });
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    // Within the budget's slack beside the block, and the test's copy of it.
+    EXPECT_LT(memory, kPeakSlackBytes + kRefusalMemory);
+    EXPECT_EQ(read.GetSize(), (c.loads ? Size{16, 16} : Size{}));
+  }
 }
 
 }  // namespace

@@ -15,6 +15,14 @@ namespace {
 // screen of 44 megapixels always passes.
 constexpr int64_t kLeastCredit = 16384;
 
+// What composing a frame costs beside its pixels, as measured on the 64-bit build: the walk's
+// reader made again, the decoder set up and the frame described, 3 to 4.5 us; each pixel of a frame
+// that is decoded and drawn, 3.5 ns; each pixel of the screen copied when a frame makes it grow,
+// under 1.
+constexpr WorkUnits kWorkPerComposedFrame = 4000;
+constexpr WorkUnits kWorkPerComposedPixel = 4;
+constexpr WorkUnits kWorkPerScreenPixel = 1;
+
 // A black and white frame keeps the low bit of each index, whatever its table's size.
 constexpr ColorTable kBilevelColors = [] {
   ColorTable colors{};
@@ -28,21 +36,18 @@ constexpr ColorTable kBilevelColors = [] {
 // indexes of one frame.
 class Canvas {
  public:
-  Canvas(TKvBitmap& bitmap, const GifFile& file, int last, TRGBPixel background)
+  Canvas(TKvBitmap& bitmap, const GifFile& file, bool bilevelFrames, TRGBPixel background)
       : bitmap_(bitmap),
         file_(file),
         background_(RGBPixelToColor(background)),
-        bilevel_(
-            (background == kBlack || background == kWhite) &&
-            std::all_of(file.frames.begin(), file.frames.begin() + last + 1,
-                        [&](const GifFrame& frame) { return IsBilevelGifFrame(file, frame); })) {}
+        bilevel_(bilevelFrames && (background == kBlack || background == kWhite)) {}
 
   void Draw(const GifFrame& frame, const TIOParamsVals& params, ConstByteSpan indexes) {
     const TKvPixelFormat format = GifFrameFormat(params);
     Dispose();
     MakeRoom(frame.area.GetSize());
     Paint(frame, format == kv1g ? kBilevelColors : PaddedPalette(params.ColorMap), indexes);
-    last_ = &frame;
+    last_ = Shown{frame.area, frame.disposal};
     if (format_ == kv1g) format_ = format;
   }
 
@@ -68,24 +73,26 @@ class Canvas {
   }
 
   void Dispose() {
-    if (last_ == nullptr || last_->disposal != GifDisposal::kRestoreBackground) return;
+    if (!last_ || last_->disposal != GifDisposal::kRestoreBackground) return;
     const Rect area = last_->area;
     bitmap_.FillRect(area.left, area.top, area.right - 1, area.bottom - 1, background_);
     shown_.FillRect(area.left, area.top, area.right - 1, area.bottom - 1, 0);
   }
 
   void MakeRoom(Size frame) {
-    const Size old = last_ != nullptr ? bitmap_.GetSize() : file_.screen;
+    const Size old = last_ ? bitmap_.GetSize() : file_.screen;
     const Size size = {std::max(old.width, frame.width), std::max(old.height, frame.height)};
     RequirePlausibleSize(std::max(file_.trailerPosition, kLeastCredit), size,
                          Density::Most(kLzwExpansion));
-    if (last_ == nullptr) {
+    if (!last_) {
       bitmap_.AllocateFresh(size, bilevel_ ? kv1g : kv24RGB);
       bitmap_.Fill(background_);
       shown_.AllocateFresh(size, kv1g);
       return;
     }
+    if (size == old) return;
     // What the screen grows by is shown, in the background's colour.
+    CallBudget().Spend(size.Area(), kWorkPerScreenPixel);
     bitmap_.Resize(size.width, size.height, background_, 255, Placement::kStart, Placement::kStart);
     shown_.Resize(size.width, size.height, 1, 255, Placement::kStart, Placement::kStart);
   }
@@ -117,21 +124,35 @@ class Canvas {
   const GifFile& file_;
   TColor background_;
   bool bilevel_;
+  struct Shown {
+    Rect area;
+    GifDisposal disposal;
+  };
+
   TKvBitmap shown_{{}, kv1g, kvMemory};
-  const GifFrame* last_ = nullptr;
+  std::optional<Shown> last_;
   TKvPixelFormat format_ = kv1g;
 };
 
-void ComposeFrames(CodecCall& call, const GifFile& file) {
+// Draws the frames up to the wanted one, walking the file again from `start`.
+void ComposeFrames(CodecCall& call, const GifFile& file, int64_t start, bool bilevelFrames) {
   TIOParamsVals& params = call.params;
   const int last = std::clamp(params.GifImageIndex, 0, file.FrameCount() - 1);
   TKvProgressRecord decoding = last == 0 ? call.progress : call.progress.Silent();
   RowProgress frames(call.progress, file.FrameCount());
-  Canvas canvas(call.bitmap, file, last, params.GifBackground);
-  for (int i = 0; i <= last; ++i) {
-    DecodeGIFIndexes(call.stream, file, i, params, decoding,
-                     [&](ConstByteSpan indexes) { canvas.Draw(file.frames[i], params, indexes); });
-    if (last > 0) frames.Report(i);
+  Canvas canvas(call.bitmap, file, bilevelFrames, params.GifBackground);
+  WorkBudget& budget = CallBudget();
+  call.stream.SetPosition(start);
+  GifWalk walk(call.stream);
+  while (const GifFrame* frame = walk.Next()) {
+    if (frame->number > last) break;
+    walk.LendStream();
+    // The wanted frame is part of the result, which is not charged.
+    budget.Spend(kWorkPerComposedFrame);
+    if (frame->number < last) budget.Spend(frame->area.GetSize().Area(), kWorkPerComposedPixel);
+    DecodeGIFIndexes(call.stream, file, frame, params, decoding,
+                     [&](ConstByteSpan indexes) { canvas.Draw(*frame, params, indexes); });
+    if (last > 0) frames.Report(frame->number);
   }
   canvas.Finish();
   params.GifAction = GifDisposal::kRestoreBackground;
@@ -143,11 +164,26 @@ void ReadGIF(CodecCall& call) {
 
   TIOParamsVals& params = call.params;
   AbortOnBadData(call.progress, [&] {
-    const GifFile file = ScanGIF(call.stream);
+    const int64_t start = call.stream.Position();
+    GifWalk walk(call.stream);
+    std::optional<GifFrame> first;
+    int firstInColors = INT_MAX;  // The number of the first frame that is not black and white.
+    while (const GifFrame* frame = walk.Next()) {
+      if (frame->number == 0) first = *frame;
+      if (firstInColors == INT_MAX && !IsBilevelGifFrame(walk.File(), *frame)) {
+        firstInColors = frame->number;
+      }
+    }
+    walk.LendStream();
+    GifFile& file = walk.File();
     DescribeGIF(file, params);
     call.imageCount = file.FrameCount();
-    if (call.imageCount > 1) return ComposeFrames(call, file);
-    DecodeGIFFrame(call.stream, file, 0, call.bitmap, params, call.progress, /*paramsOnly=*/false);
+    if (call.imageCount > 1) {
+      const int last = std::clamp(params.GifImageIndex, 0, file.FrameCount() - 1);
+      return ComposeFrames(call, file, start, firstInColors > last);
+    }
+    DecodeGIFFrame(call.stream, file, &*first, call.bitmap, params, call.progress,
+                   /*paramsOnly=*/false);
   });
   params.SetImageIndex(params.GifImageIndex);
   call.engine.SetBackground(

@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include "model/work_budget.h"
+#include "platform/exceptions.h"
 #include "support/codec.h"
 #include "support/files.h"
 #include "support/paths.h"
@@ -67,6 +69,42 @@ TEST(Gif, FailsOnBadCodesButNotOnMissingOnes) {
                         MakeFile({65001, 1}, {2, 0}),
                         MakeFile({60000, 60000}, {2, 1, 4, 0})};
   for (const Bytes& file : kBad) EXPECT_TRUE(Decoded(DecodeGIF, file).aborted) << &file - kBad;
+}
+
+// Each block, sub-block and stray byte that a walk passes is charged to the call, so that no file
+// walks for longer than the budget allows.
+TEST(Gif, ChargesEveryBlockOfTheWalk) {
+  const auto withBlocks = [](const std::function<void(ByteWriter&)>& block, int count) {
+    ByteWriter file;
+    file.Text("GIF89a").U16(1).U16(1).U8(0).U16(0);
+    for (int i = 0; i < count; ++i) block(file);
+    return file.Text(";").Release();
+  };
+  const struct {
+    const char* name;
+    std::function<void(ByteWriter&)> block;
+    WorkUnits each;
+  } kCases[] = {
+      {"frame", [](ByteWriter& file) { file.U8(kGifImage).Zeros(8).U8(0).U8(2).U8(0); },
+       kWorkPerGifBlock},
+      {"control", [](ByteWriter& file) { file.U8(kGifExtension).U8(kGifControlLabel).U8(0); },
+       kWorkPerGifBlock},
+      {"sub-block", [](ByteWriter& file) { file.U8(kGifExtension).U8(1).U8(1).U8(0).U8(0); },
+       kWorkPerGifBlock + kWorkPerGifSubBlock},
+      {"stray byte", [](ByteWriter& file) { file.U8(0); }, kWorkPerGifStrayByte},
+  };
+  constexpr int kCount = 10'000;
+  for (const auto& c : kCases) {
+    const Bytes file = withBlocks(c.block, kCount);
+    const auto walk = [&](WorkUnits work) {
+      WorkBudget budget(work, kPeakSlackBytes);
+      const BudgetScope scope(budget);
+      TKvMemStream stream(file);
+      ScanGIF(stream);
+    };
+    EXPECT_NO_THROW(walk(c.each * kCount)) << c.name;
+    EXPECT_THROW(walk(c.each * kCount * 9 / 10), EOverBudget) << c.name;
+  }
 }
 
 TEST(Gif, WritesEveryImage) {

@@ -14,17 +14,18 @@ namespace kovra {
 void DecodeGIF(TStream& stream, TKvBitmap& bitmap, TIOParamsVals& params,
                TKvProgressRecord& progress, bool paramsOnly);
 
-// The two steps of DecodeGIF, for a caller that wants several frames. They raise EBadData and
-// EAbort.
-void DescribeGIF(const GifFile& file, TIOParamsVals& params);
-void DecodeGIFFrame(TStream& stream, const GifFile& file, int index, TKvBitmap& bitmap,
+// The two steps of DecodeGIF, for a caller that walks the frames itself. They raise EBadData and
+// EAbort. DescribeGIF takes the file's comments, once the walk has passed every frame.
+void DescribeGIF(GifFile& file, TIOParamsVals& params);
+void DecodeGIFFrame(TStream& stream, const GifFile& file, const GifFrame* frame, TKvBitmap& bitmap,
                     TIOParamsVals& params, TKvProgressRecord& progress, bool paramsOnly);
 
 // As DecodeGIFFrame, but hands the frame's indexes, one byte a pixel in rows of its width, to `use`
-// rather than making a bitmap of them; without `use` only the parameters are read.
+// rather than making a bitmap of them; without `use` only the parameters are read. Without a
+// frame, nothing is read.
 using IndexesUser = std::function<void(ConstByteSpan indexes)>;
-void DecodeGIFIndexes(TStream& stream, const GifFile& file, int index, TIOParamsVals& params,
-                      TKvProgressRecord& progress, const IndexesUser& use);
+void DecodeGIFIndexes(TStream& stream, const GifFile& file, const GifFrame* frame,
+                      TIOParamsVals& params, TKvProgressRecord& progress, const IndexesUser& use);
 
 // The pixel format in which DecodeGIFFrame gives the frame that `params` describe; kv1g for a
 // frame whose colours are black and white alone.

@@ -86,21 +86,26 @@ void StoreTransparency(ConstByteSpan indexes, uint8_t transparentIndex, TKvBitma
 
 }  // namespace
 
-void DescribeGIF(const GifFile& file, TIOParamsVals& params) {
+void DescribeGIF(GifFile& file, TIOParamsVals& params) {
   params.GifVersion = file.version;
   params.GifWinWidth = file.screen.width;
   params.GifWinHeight = file.screen.height;
   params.GifRatio = file.ratio;
   if (!file.colors.empty()) params.GifBackground = PaddedPalette(file.colors)[file.backgroundIndex];
-  params.GifComments.insert(params.GifComments.end(), file.comments.begin(), file.comments.end());
+  params.GifComments.insert(params.GifComments.end(),
+                            std::make_move_iterator(file.comments.begin()),
+                            std::make_move_iterator(file.comments.end()));
+  file.comments.clear();
   params.SamplesPerPixel = 1;
   params.SetDpi(DefaultDpiX, DefaultDpiY);
   params.SetImageCount(file.FrameCount());
   Require(file.FrameCount() > 0, "The GIF file has no image");
 }
 
+// Without a copy of the table, since a walk asks it of every frame.
 bool IsBilevelGifFrame(const GifFile& file, const GifFrame& frame) {
-  return ColorsOf(file, frame) == std::vector{kBlack, kWhite};
+  const std::vector<TRGBPixel>& colors = frame.colors.empty() ? file.colors : frame.colors;
+  return colors.size() == 2 && colors[0] == kBlack && colors[1] == kWhite;
 }
 
 TKvPixelFormat GifFrameFormat(const TIOParamsVals& params) {
@@ -108,17 +113,16 @@ TKvPixelFormat GifFrameFormat(const TIOParamsVals& params) {
   return params.NativePixelFormat ? kv8p : kv24RGB;
 }
 
-void DecodeGIFIndexes(TStream& stream, const GifFile& file, int index, TIOParamsVals& params,
-                      TKvProgressRecord& progress, const IndexesUser& use) {
+void DecodeGIFIndexes(TStream& stream, const GifFile& file, const GifFrame* frame,
+                      TIOParamsVals& params, TKvProgressRecord& progress, const IndexesUser& use) {
   RowProgress percent(progress, 100);
   percent.Report(0);
-  if (index >= 0 && index < file.FrameCount()) {
-    const GifFrame& frame = file.frames[index];
+  if (frame != nullptr) {
     percent.Report(kGifPercentBefore);
-    DescribeFrame(file, frame, params);
+    DescribeFrame(file, *frame, params);
     if (use) {
       const PositionKeeper keeper(stream);
-      const Bytes indexes = ReadIndexes(stream, frame, params);
+      const Bytes indexes = ReadIndexes(stream, *frame, params);
       percent.Report(kGifPercentAfter);
       use(indexes);
     }
@@ -126,26 +130,31 @@ void DecodeGIFIndexes(TStream& stream, const GifFile& file, int index, TIOParams
   percent.Report(100);
 }
 
-void DecodeGIFFrame(TStream& stream, const GifFile& file, int index, TKvBitmap& bitmap,
+void DecodeGIFFrame(TStream& stream, const GifFile& file, const GifFrame* frame, TKvBitmap& bitmap,
                     TIOParamsVals& params, TKvProgressRecord& progress, bool paramsOnly) {
   IndexesUser store;
   if (!paramsOnly) {
     store = [&](ConstByteSpan indexes) {
       StorePixels(indexes, bitmap, params);
-      const GifFrame& frame = file.frames[index];
-      if (frame.transparent) StoreTransparency(indexes, frame.transparentIndex, bitmap);
+      if (frame->transparent) StoreTransparency(indexes, frame->transparentIndex, bitmap);
     };
   }
-  DecodeGIFIndexes(stream, file, index, params, progress, store);
+  DecodeGIFIndexes(stream, file, frame, params, progress, store);
 }
 
 void DecodeGIF(TStream& stream, TKvBitmap& bitmap, TIOParamsVals& params,
                TKvProgressRecord& progress, bool paramsOnly) {
   if (progress.Aborted()) return;
   AbortOnBadData(progress, [&] {
-    const GifFile file = ScanGIF(stream);
-    DescribeGIF(file, params);
-    DecodeGIFFrame(stream, file, params.GifImageIndex, bitmap, params, progress, paramsOnly);
+    GifWalk walk(stream);
+    std::optional<GifFrame> wanted;
+    while (const GifFrame* frame = walk.Next()) {
+      if (frame->number == params.GifImageIndex) wanted = *frame;
+    }
+    walk.LendStream();
+    DescribeGIF(walk.File(), params);
+    DecodeGIFFrame(stream, walk.File(), wanted ? &*wanted : nullptr, bitmap, params, progress,
+                   paramsOnly);
   });
 }
 
