@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "model/work_budget.h"
 #include "support/files.h"
 #include "support/paths.h"
 
@@ -71,6 +72,8 @@ Decoded::Decoded(Decoder decoder, ConstByteSpan file, const DecodeOptions& optio
   if (options.setUp) options.setUp(params);
   TKvMemStream stream(file);
   LocalProgress progress;
+  // As one call of the exports would.
+  const OwnBudgetScope budget;
   decoder(stream, bitmap, params, progress, options.paramsOnly);
   aborted = progress.Aborted();
 }

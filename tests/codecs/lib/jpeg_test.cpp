@@ -291,7 +291,7 @@ TEST(Jpeg, RefusesTooManyScansAtOnceWhateverTheSize) {
   constexpr Size kSize = {4096, 2048};
   constexpr int64_t kLuminanceBlocks = kSize.width / 8 * (kSize.height / 8);
   const int scans = ScansIn(Jpeg("arithmetic-progressive")) +
-                    static_cast<int>(kMostJpegScanBlocks / kLuminanceBlocks) + 1;
+                    static_cast<int>(kWorkPerCall / kWorkPerScanBlock / kLuminanceBlocks) + 1;
   ASSERT_LE(scans, kMostJpegScans);
   EXPECT_TRUE(refusedAtOnce(withScans("arithmetic-progressive", scans, kSize)));
   EXPECT_FALSE(Decoded(Decode, withScans("arithmetic-progressive", 0, kSize)).aborted);

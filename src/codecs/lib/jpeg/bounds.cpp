@@ -36,6 +36,7 @@ JpegScans CountJpegScans(TStream& stream, const jpeg_decompress_struct& frame) {
   constexpr int64_t kComponentSize = 2;  // The identifier, then the numbers of its tables.
   const PositionKeeper keeper(stream);
   ByteReader reader(stream, ByteOrder::kBig);
+  const WorkUnits workLeft = CallBudget().WorkLeft();
   JpegScans scans;
   WalkJpegMarkers(reader, [&](int code, int64_t length) {
     if (code != kJpegStartOfScan) return true;
@@ -47,7 +48,8 @@ JpegScans CountJpegScans(TStream& stream, const jpeg_decompress_struct& frame) {
       scans.blocks += BlocksOf(frame, reader.U8());
       reader.Skip(1);
     }
-    return scans.count <= kMostJpegScans && scans.blocks <= kMostJpegScanBlocks;
+    return scans.count <= kMostJpegScans &&
+           SaturatingMultiply(scans.blocks, kWorkPerScanBlock) <= workLeft;
   });
   return scans;
 }

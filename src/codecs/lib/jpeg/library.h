@@ -11,6 +11,7 @@
 // clang-format on
 
 #include "model/format_fields.h"
+#include "model/work_budget.h"
 #include "platform/exceptions.h"
 #include "platform/stream.h"
 
@@ -19,11 +20,12 @@ namespace kovra {
 // Every scan is a pass over the whole image, and needs only a few bytes of the file.
 inline constexpr int kMostJpegScans = 256;
 
-// The blocks that the scans of an image decode together, each scan counting the blocks of its own
-// components. The costliest scans, refinements of every coefficient, take some 80 ns a block, so
-// that this is about 2 s of decoding. The scripts of encoders spend 6 to 24 blocks on each block of
-// the luminance, which leaves room for progressive photographs of 50 to 200 megapixels.
-inline constexpr int64_t kMostJpegScanBlocks = 20'000'000;
+// The work of decoding one block of 8 x 8 in one scan, charged for the blocks of every scan's own
+// components before the library decodes any. The costliest scans, refinements of every
+// coefficient, take 60 to 90 ns a block, so that the call's budget holds 20 million blocks. The
+// scripts of encoders spend 6 to 24 blocks on each block of the luminance, which leaves room for
+// progressive photographs of 50 to 200 megapixels.
+inline constexpr WorkUnits kWorkPerScanBlock = 100;
 
 // The eight restart markers stand within a scan's coded data.
 constexpr bool IsRestartMarker(int code) { return code >= JPEG_RST0 && code < JPEG_RST0 + 8; }
@@ -35,7 +37,7 @@ struct JpegScans {
 
 // The scans of the JPEG data from the stream's position, which stays as it is, and the blocks that
 // they decode, for the components of the frame that the library read. They are counted without
-// decoding them, until either figure passes its limit.
+// decoding them, until there are too many scans or more blocks than the call has work left for.
 JpegScans CountJpegScans(TStream& stream, const jpeg_decompress_struct& frame);
 
 // Whether entropy-coded data starts at the stream's position, which stays as it is, before the

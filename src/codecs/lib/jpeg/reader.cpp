@@ -158,7 +158,7 @@ class JpegReader {
     stream.SetPosition(start);
     const JpegScans scans = CountJpegScans(stream, jpeg_.Info());
     Require(scans.count <= kMostJpegScans, "Too many scans in a JPEG image");
-    Require(scans.blocks <= kMostJpegScanBlocks, "Too many blocks in the scans of a JPEG image");
+    CallBudget().Spend(scans.blocks, kWorkPerScanBlock);
   }
 
   // For a scan without data the library would make up a grey picture, and warn only for some codes.
