@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <chrono>
+
 #include "model/work_budget.h"
 #include "platform/exceptions.h"
 #include "support/codec.h"
@@ -65,9 +67,7 @@ TEST(Gif, FailsOnBadCodesButNotOnMissingOnes) {
   const Bytes kBad[] = {MakeFile({2, 1}, {10, 1, 0, 0}),
                         MakeFile({9, 1}, {2, 2, 0b11'001'100, 1, 0}),  // Beyond the table.
                         MakeFile({9, 1}, {2, 2, 0b00'101'100, 1, 0}),  // End, and more data.
-                        MakeFile({0, 1}, {2, 0}),
-                        MakeFile({65001, 1}, {2, 0}),
-                        MakeFile({60000, 60000}, {2, 1, 4, 0})};
+                        MakeFile({0, 1}, {2, 0}), MakeFile({60000, 60000}, {2, 1, 4, 0})};
   for (const Bytes& file : kBad) EXPECT_TRUE(Decoded(DecodeGIF, file).aborted) << &file - kBad;
 }
 
@@ -112,6 +112,33 @@ TEST(Gif, WritesEveryImage) {
   EXPECT_TRUE(AbortsOnFullDisk(EncodeGIF, TestPicture({9, 5}), WithSamples(4, 1)));
   EXPECT_TRUE(StopsWhenAsked(EncodeGIF, DecodeGIF));
   EXPECT_TRUE(Encoded(EncodeGIF, TKvBitmap({65536, 1}, kv1g)).aborted);
+}
+
+// Two grays, in 1.5 KB.
+TKvBitmap TallGray() {
+  TKvBitmap image({1, 65'001}, kv8g);
+  for (int y = 0; y < image.GetHeight(); ++y) image.Row(y)[0] = y < 32'500 ? 64 : 192;
+  return image;
+}
+
+// Sides up to the most that the format holds read back, however few bytes code them; what the data
+// could never fill fails at once.
+TEST(Gif, ReadsAnySideThatItsDataCanFill) {
+  const Bytes tall = Encoded(EncodeGIF, TallGray()).file;
+  const Decoded read(DecodeGIF, tall);
+  ASSERT_FALSE(read.aborted);
+  EXPECT_TRUE(SameColors(read.bitmap, TallGray()));
+
+  const struct {
+    Size size;
+    bool loads;
+  } kCases[] = {{{65'535, 16}, true}, {{16, 65'535}, true}, {{65'535, 65'535}, false}};
+  for (const auto& c : kCases) {
+    const Bytes file = MakeFile(c.size, {2, 1, 0b00'001'100, 0});
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Decoded(DecodeGIF, file).aborted, !c.loads) << c.size.width << " x " << c.size.height;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  }
 }
 
 TEST(Gif, WritesItsParameters) {

@@ -8,10 +8,6 @@
 namespace kovra {
 namespace {
 
-// A side this long in a file that ends so soon is the mark of a damaged descriptor.
-constexpr int kSuspectSide = 65000;
-constexpr int64_t kLeastBytesForSuspectSide = 2000;
-
 // Without any table the colours are the reader's choice, and should begin with black and white.
 std::vector<TRGBPixel> ColorsOf(const GifFile& file, const GifFrame& frame) {
   if (!frame.colors.empty()) return frame.colors;
@@ -38,10 +34,8 @@ void DescribeFrame(const GifFile& file, const GifFrame& frame, TIOParamsVals& pa
 Bytes ReadIndexes(TStream& stream, const GifFrame& frame, const TIOParamsVals& params) {
   const Size size = frame.area.GetSize();
   stream.SetPosition(frame.data.begin);
+  // Beside the result, which the block bounds, the LZW data can make no more than this.
   RequirePlausibleSize(frame.data.end - frame.data.begin, size, Density::Most(kLzwExpansion));
-  Require(std::max(size.width, size.height) <= kSuspectSide || GifFrameFormat(params) == kv1g ||
-              stream.Remaining() >= kLeastBytesForSuspectSide,
-          "The image is far larger than its data");
 
   const TGIFLZWDecodeProc decode = params.GifLzwDecoder ? params.GifLzwDecoder : GIFLZWDecodeHook;
   Require(decode != nullptr, "There is no LZW decoder");

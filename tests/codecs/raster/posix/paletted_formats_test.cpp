@@ -32,6 +32,15 @@ TEST(GifTools, ReadWhatWeWrite) {
     EXPECT_TRUE(SameColors(PrintedBy("giftopnm " + Quoted(path) + " | ppmtoppm"), picture));
     EXPECT_EQ(RunTool("gifsicle " + Quoted(path) + " 2>&1 >/dev/null"), "");
   }
+
+  // Taller than any side that a damaged descriptor was once taken to show, in some 1 KB.
+  TKvBitmap tall({1, 65'001}, kv8g);
+  for (int y = 0; y < tall.GetHeight(); ++y) tall.Row(y)[0] = y < 32'500 ? 64 : 192;
+  const Encoded written(EncodeGIF, tall);
+  const auto path = written.SaveAs("tall.gif");
+  EXPECT_TRUE(SameColors(PrintedBy("giftopnm " + Quoted(path) + " | ppmtoppm"), tall));
+  EXPECT_EQ(RunTool("gifsicle " + Quoted(path) + " 2>&1 >/dev/null"), "");
+  EXPECT_TRUE(SameColors(Decoded(DecodeGIF, written.file).bitmap, tall));
 }
 
 TEST(PcxTools, ReadWhatWeWrite) {
