@@ -5,6 +5,7 @@
 #include "io/built_in_codec.h"
 #include "io/image_io.h"
 #include "model/alpha_rows.h"
+#include "model/bit_rows.h"
 #include "model/rgb_rows.h"
 #include "model/size_gate.h"
 
@@ -58,7 +59,7 @@ class Canvas {
       const ConstByteSpan shown = shown_.Row(y);
       const std::span<uint8_t> opacity = alpha.Pixels<uint8_t>(y);
       for (size_t x = 0; x < opacity.size(); ++x) {
-        if (BitAt(shown, x)) opacity[x] = 255;
+        if (GetRowBit(shown.data(), static_cast<int>(x))) opacity[x] = 255;
       }
     }
     shown_.FreeImage();
@@ -66,12 +67,6 @@ class Canvas {
   }
 
  private:
-  static bool BitAt(ConstByteSpan row, size_t x) { return (row[x / 8] & (0x80 >> x % 8)) != 0; }
-  static void SetBit(ByteSpan row, size_t x, bool on) {
-    const auto bit = static_cast<uint8_t>(0x80 >> x % 8);
-    row[x / 8] = static_cast<uint8_t>(on ? row[x / 8] | bit : row[x / 8] & ~bit);
-  }
-
   void Dispose() {
     if (!last_ || last_->disposal != GifDisposal::kRestoreBackground) return;
     const Rect area = last_->area;
@@ -109,13 +104,13 @@ class Canvas {
       for (int x = 0; x < area.Width(); ++x) {
         const uint8_t index = row[x];
         if (frame.transparent && index == frame.transparentIndex) continue;
-        const size_t column = area.left + x;
+        const int column = area.left + x;
         if (bilevel_) {
-          SetBit(bits, column, (index & 1) != 0);
+          SetRowBit(bits.data(), column, (index & 1) != 0);
         } else {
           dest[x] = palette[index];
         }
-        SetBit(shown, column, true);
+        SetRowBit(shown.data(), column, true);
       }
     }
   }
