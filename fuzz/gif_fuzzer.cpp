@@ -5,22 +5,8 @@
 namespace kovra {
 namespace {
 
-constexpr int64_t kMaxAnimatedPixels = 1'000'000;
-
-// Draws the frames of an animation over each other.
+// Draws the frames of an animation over each other, as far as a host's call may.
 void Compose(ConstByteSpan input) {
-  TKvMemStream stream(input);
-  try {
-    GifWalk walk(stream);
-    Rect whole = Rect::Of(walk.File().screen);
-    while (const GifFrame* frame = walk.Next()) {
-      whole.right = std::max(whole.right, frame->area.Width());
-      whole.bottom = std::max(whole.bottom, frame->area.Height());
-    }
-    if (whole.GetSize().Area() * walk.File().FrameCount() > kMaxAnimatedPixels) return;
-  } catch (const EBadData&) {
-    return;
-  }
   WorkBudget budget = FuzzedCallBudget();
   const BudgetScope call(budget);
   TImageIO io;
