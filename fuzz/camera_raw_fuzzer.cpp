@@ -8,8 +8,6 @@
 namespace kovra::raw {
 namespace {
 
-constexpr int64_t kQuickPixels = 1 << 12;
-
 // Most cameras have megapixels and keep their keys far into the file. So that small inputs reach
 // their loaders, the sensor is cut down and the input repeated; stand-ins serve as code tables.
 void FuzzSensor(ConstByteSpan input, Camera camera) {
@@ -44,7 +42,6 @@ void Fuzz(ConstByteSpan input) {
   RawFile file(input);
   const std::optional<Camera> camera = IdentifyRaw(file);
   if (camera) FuzzSensor(input, *camera);
-  if (camera && camera->rawSize.Area() + camera->size.Area() > kQuickPixels) return;
   FuzzReader(input, DecodeCameraRaw,
              [](TIOParamsVals& params) { params.RawAutoAdjustColors = true; });
 }
