@@ -1,5 +1,7 @@
 #include "model/quantizer.h"
 
+#include <cstdlib>
+
 #include "model/rgb_rows.h"
 #include "model/settings.h"
 
@@ -80,11 +82,20 @@ bool TKvQuantizer::TakeExactColors(const TKvBitmap& bitmap) {
   return true;
 }
 
+// A level's place in proportion to the ramp is not its entry below 256 entries: in a ramp of 255 it
+// gives 50 the entry of 49. So each level goes to the nearest entry, the lower one of two as near.
 void TKvQuantizer::MakeGrayRamp() {
   const int levels = std::min(static_cast<int>(palette_.size()), 256);
   for (int i = 1; i < levels; ++i)
     palette_[i] = GrayPixel(static_cast<uint8_t>(i * 255 / (levels - 1)));
-  engine_ = GrayRamp{levels};
+  GrayRamp ramp;
+  int entry = 0;
+  for (int level = 0; level < 256; ++level) {
+    const auto distance = [&](int i) { return std::abs(palette_[i].Red - level); };
+    while (entry + 1 < levels && distance(entry + 1) < distance(entry)) ++entry;
+    ramp.nearest[level] = static_cast<uint8_t>(entry);
+  }
+  engine_ = ramp;
 }
 
 void TKvQuantizer::RunEngine(const TKvBitmap& bitmap) {

@@ -1,6 +1,7 @@
 // Reduces an image to a palette, and maps its colours to that palette.
 #pragma once
 
+#include <array>
 #include <variant>
 #include <vector>
 
@@ -36,8 +37,8 @@ class TKvQuantizer {
 
  private:
   struct GrayRamp {
-    int Index(TRGBPixel color) const { return color.Red * levels / 256; }
-    int levels;
+    int Index(TRGBPixel color) const { return nearest[color.Red]; }
+    std::array<uint8_t, 256> nearest{};
   };
 
   // A hash table from a colour to its first place in the palette.
@@ -66,7 +67,7 @@ class TKvQuantizer {
   bool grayScale_;
   bool keepsIndexes_ = false;
   std::vector<TRGBPixel> palette_;
-  std::variant<GrayRamp, ExactColors, BoxQuantizer, NeuQuant> engine_ = GrayRamp{1};
+  std::variant<GrayRamp, ExactColors, BoxQuantizer, NeuQuant> engine_ = GrayRamp{};
   std::vector<uint32_t> recent_;  // Each is a colour integer above its index byte.
 };
 

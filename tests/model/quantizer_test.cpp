@@ -46,6 +46,21 @@ TEST(Quantizer, GivesGrayImagesARampFromBlackToWhite) {
   for (const int count : {256, 1024}) EXPECT_TRUE(SameColors(Quantized(gray, count), gray));
 }
 
+TEST(Quantizer, GivesEveryGrayLevelTheNearestEntryOfItsRamp) {
+  TKvBitmap levels({256, 1}, kv8g, kvMemory);
+  for (int level = 0; level < 256; ++level) levels.Pixels<uint8_t>(0)[level] = level;
+  for (int count = 2; count <= 256; ++count) {
+    const TKvQuantizer quantizer(levels, count);
+    for (int level = 0; level < 256; ++level) {
+      int nearest = 255;
+      for (const TRGBPixel entry : quantizer.Palette())
+        nearest = std::min(nearest, std::abs(entry.Red - level));
+      const TRGBPixel given = quantizer.Palette()[quantizer.RGBIndex(GrayPixel(level))];
+      ASSERT_EQ(std::abs(given.Red - level), nearest) << count << " entries, level " << level;
+    }
+  }
+}
+
 TEST(Quantizer, KeepsAPaletteOnlyWhileThePixelsStayInsideIt) {
   TKvBitmap bitmap({2, 1}, kv8p, kvMemory);
   bitmap.SetPalette(std::array{kRed, kWhite, kWhite, kBlack, kTeal});

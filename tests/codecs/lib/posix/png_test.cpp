@@ -1,6 +1,9 @@
 #include "codecs/lib/png/png.h"
 
+#include "codecs/raster/gif/gif.h"
 #include "support/codec.h"
+#include "support/files.h"
+#include "support/paths.h"
 #include "support/posix/read_back.h"
 
 namespace kovra {
@@ -8,6 +11,7 @@ namespace {
 
 constexpr size_t kDepthOffset = 24;
 constexpr size_t kColorTypeOffset = 25;
+constexpr uint8_t kPaletteColorType = 3;
 
 TEST(PngTools, ReadEveryVariantThatWeWrite) {
   const struct {
@@ -54,6 +58,27 @@ TEST(PngTools, SeeTheBackgroundEntryWhereAPalettedImageIsNotOpaque) {
     const TKvBitmap theirs = ReadWithImageMagick(written.SaveAs("transparent.png"));
     EXPECT_TRUE(SameColors(theirs, picture));
     EXPECT_TRUE(SameAlpha(theirs, picture));
+  }
+}
+
+// The palette has the background first, so every other index is one above the quantizer's.
+TEST(PngTools, KeepTheLevelsOfAGrayImageThatIsNotOpaque) {
+  const auto gif = FixturePath("png/gray-transparent.gif");
+  const TKvBitmap expected = ReadWithImageMagick(gif);
+  const TKvBitmap read = Decoded(DecodeGIF, ReadFileBytes(gif)).bitmap;
+  for (const TKvPixelFormat format : {kv24RGB, kv8g, kv8p, kv16g}) {
+    SCOPED_TRACE(testing::PrintToString(format));
+    TKvBitmap picture = read.ConvertedCopy(format);
+    picture.GetAlphaChannel()->CopyFromTKvBitmap(*read.AlphaChannel());
+    const Encoded written(EncodePNG, picture, WithSamples(8, 1));
+    ASSERT_EQ(written.file[kColorTypeOffset], kPaletteColorType);
+    const auto path = written.SaveAs("gray.png");
+    for (const TKvBitmap& theirs :
+         {ReadWithImageMagick(path), ReadWithPillow(path),
+          ParseNetpbm(AsBytes(RunTool("pngtopam -alphapam " + Quoted(path))))}) {
+      EXPECT_TRUE(SameVisibleColors(theirs, expected));
+      EXPECT_TRUE(SameAlpha(theirs, expected));
+    }
   }
 }
 
