@@ -98,8 +98,11 @@ BilevelImage::BilevelImage(const TKvBitmap& bitmap) : bitmap_(bitmap) {
     return;
   }
   auto& [first, second] = *colors;
-  if (first == second) second = RoundedGray(first) < 128 ? kWhite : kBlack;
+  const bool oneColor = first == second;
+  if (oneColor) second = RoundedGray(first) < 128 ? kWhite : kBlack;
   copy_ = SplitByColor(bitmap, *colors);
+  // Some readers pass over the palette of one bit, and would show the colour as black or white.
+  if (oneColor) copy_->colors = {kBlack, kWhite};
 }
 
 int NearestPaletteIndex(std::span<const TRGBPixel> palette, TRGBPixel color) {

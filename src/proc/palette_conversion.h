@@ -25,8 +25,9 @@ struct TwoColorImage {
 // Takes any pixel format; nothing unless the image has exactly two colours.
 std::optional<TwoColorImage> ConvertTwoColorsTo1Bit(const TKvBitmap& bitmap);
 
-// A bitmap as a writer stores it in one bit: itself when it is kv1g, else its own colours when it
-// has one or two, else a copy converted to black and white.
+// A bitmap as a writer stores it in one bit: itself when it is kv1g, else its own two colours when
+// it has just two, else black or white for one colour by its gray against the middle, else a copy
+// converted to black and white. Every writer of one bit takes its bits from here.
 class BilevelImage {
  public:
   explicit BilevelImage(const TKvBitmap& bitmap);

@@ -6,6 +6,7 @@
 #include "model/shapes.h"
 #include "model/size_gate.h"
 #include "model/threshold.h"
+#include "proc/palette_conversion.h"
 #include "proc/resample.h"
 
 namespace kovra {
@@ -85,7 +86,7 @@ void EncodeWBMP(TStream& stream, const TKvBitmap& bitmap, TIOParamsVals& /*param
                 TKvProgressRecord& progress) {
   AbortOnBadData(progress, [&] {
     Require(!bitmap.IsEmpty(), "There is no image to write");
-    const BitmapAs bits(bitmap, kv1g);
+    const BilevelImage bits(bitmap);
     if (kLargestWritten.Contains(bits->GetWidth() - 1, bits->GetHeight() - 1)) {
       WriteImage(stream, *bits, progress);
     } else {

@@ -126,13 +126,16 @@ TEST(Png, KeepsAllSixteenBitsOfGray) {
   EXPECT_EQ(Decoded(DecodePNG, written.file, {.native = true}).bitmap.GetPixel16(0, 0), 0x1234);
 }
 
-TEST(Png, KeepsOneOrTwoColorsInOneBit) {
+// One colour is black or white in every format of one bit, whose readers may pass over a palette.
+TEST(Png, KeepsTwoColorsInOneBitAndMakesOneBlackOrWhite) {
   TKvBitmap picture({9, 3}, kv24RGB);
   for (const int right : {8, 4}) {
     picture.FillRect(0, 0, right, 2, right == 8 ? 0x20F0F0 : 0x8000C0);
+    TKvBitmap expected = picture.ConvertedCopy(kv24RGB);
+    if (right == 8) expected.Fill(clWhite);
     const Decoded read(DecodePNG, Encoded(EncodePNG, picture, WithSamples(1, 1)).file);
     EXPECT_EQ(read.params.BitsPerSample, 1);
-    EXPECT_TRUE(SameColors(read.bitmap, picture));
+    EXPECT_TRUE(SameColors(read.bitmap, expected));
   }
 }
 

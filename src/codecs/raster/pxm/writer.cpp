@@ -4,6 +4,7 @@
 #include "model/rgb_rows.h"
 #include "model/size_gate.h"
 #include "model/streams.h"
+#include "proc/palette_conversion.h"
 
 namespace kovra {
 namespace {
@@ -53,7 +54,7 @@ void WritePixels(TStream& stream, bool& failed, const TKvBitmap& bitmap, Form fo
   RgbRows colors(bitmap);
   switch (form) {
     case Form::kBilevel: {
-      const BitmapAs bits(bitmap, kv1g);
+      const BilevelImage bits(bitmap);
       return WriteRows(stream, failed, size, 1, progress, [&](ByteSpan row, int y) {
         CopyBytes(row, bits->Row(y));
         InvertBytes(row);

@@ -47,9 +47,7 @@ class RowEncoder {
         colors_(bitmap),
         row_(static_cast<size_t>(CalcRowLen(header.size.width, header.bits, 8))) {
     if (header.bits == 1) {
-      // The file has no palette, so of two colours the darker one becomes black.
-      std::optional<TwoColorImage> two = ConvertTwoColorsTo1Bit(bitmap);
-      bilevel_ = two ? std::move(two->bits) : bitmap.ConvertedCopy(kv1g);
+      bilevel_.emplace(bitmap);  // The file has no palette: a set bit is white.
     } else if (header.bits <= 8) {
       palette_ = PaddedPalette(quantizer_.emplace(bitmap, 1 << header.bits).Palette());
     }
@@ -61,7 +59,7 @@ class RowEncoder {
 
   ConstByteSpan operator[](int y) {
     switch (header_.bits) {
-      case 1: return bilevel_.Row(y).first(row_.size());
+      case 1: return (*bilevel_)->Row(y).first(row_.size());
       case 24: return BytesOf(colors_[y]);
       case 32: JoinAlpha(row_, colors_[y], bitmap_.AlphaChannel()->Row(y)); return row_;
       default:
@@ -79,7 +77,7 @@ class RowEncoder {
   const TgaHeader& header_;
   RgbRows colors_;
   Bytes row_;
-  TKvBitmap bilevel_;
+  std::optional<BilevelImage> bilevel_;
   std::optional<TKvQuantizer> quantizer_;
   ColorTable palette_{};
 };
