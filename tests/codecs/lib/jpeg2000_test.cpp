@@ -140,10 +140,11 @@ CallRead ReadInACall(const Bytes& file) {
 
 TEST(Jpeg2000, ReadsWhatOpenJpegsProgramWrites) {
   const std::pair<std::string, int> kCases[] = {
-      {"color.jp2", 0},      {"lossy.j2k", 1},      {"tiled.j2k", 0}, {"gray.j2k", 0},
-      {"deep.jp2", 1},       {"offset.j2k", 0},     {"alpha.jp2", 0}, {"ycc.jp2", 2},
-      {"signed.j2k", 0},     {"gray-alpha.j2k", 0}, {"five.jp2", 0},  {"five-planes.jp2", 1},
-      {"five-planes.j2k", 0}};
+      {"color.jp2", 0},       {"lossy.j2k", 1},      {"tiled.j2k", 0},   {"gray.j2k", 0},
+      {"deep.jp2", 1},        {"offset.j2k", 0},     {"alpha.jp2", 0},   {"ycc.jp2", 2},
+      {"signed.j2k", 0},      {"gray-alpha.j2k", 0}, {"five.jp2", 0},    {"five-planes.jp2", 1},
+      {"five-planes.j2k", 0}, {"ycc.j2k", 2},        {"ycc-422.j2k", 2}, {"narrow.jp2", 0},
+      {"narrow.j2k", 0},      {"sparse.jp2", 0},     {"sparse.j2k", 0}};
   for (const auto& [name, tolerance] : kCases) {
     EXPECT_TRUE(ReadsAs(DecodeJ2000, Fixture(name), ParseNetpbm(Fixture(name + ".pam")), tolerance))
         << name;

@@ -102,9 +102,17 @@ OpjImage DecodeImage(TStream& stream, bool isFile, const J2000Header& header,
   return image;
 }
 
-// A code stream names no colour space, and a profile stands for gray or for RGB.
+// Three components, the first of square samples and the second subsampled across, are luma and
+// chroma: so OpenJPEG's own program and Pillow read a code stream, which names no colour space.
+bool HasCoarserChroma(const opj_image_t& image) {
+  const opj_image_comp_t* components = image.comps;
+  return image.numcomps == 3 && components[0].dx == components[0].dy && components[1].dx != 1;
+}
+
+// A profile stands for gray or for RGB.
 J2000ColorSpaceKind ColorSpaceOf(const opj_image_t& image, bool isFile) {
   const bool colorful = image.numcomps >= 3;
+  if (!isFile && HasCoarserChroma(image)) return kYCbCr;
   if (!isFile || image.icc_profile_len > 0) return colorful ? kRgb : kGray;
   if (image.color_space == OPJ_CLRSPC_GRAY) return kGray;
   Require(image.color_space == OPJ_CLRSPC_SRGB || image.color_space == OPJ_CLRSPC_SYCC,

@@ -1,4 +1,6 @@
+#include "codecs/lib/jpeg2000/jpeg2000.h"
 #include "io/image_io.h"
+#include "support/codec.h"
 #include "support/files.h"
 #include "support/paths.h"
 #include "support/posix/read_back.h"
@@ -34,6 +36,17 @@ TEST(Jpeg2000Tools, ReadBothFormsWithTheirOptions) {
     EXPECT_TRUE(SameColors(theirs, picture)) << c.name;
     EXPECT_TRUE(SameAlpha(theirs, picture)) << c.name;
     EXPECT_NE(RunTool("opj_dump -i " + Quoted(path)).find("prg=0x1"), std::string::npos);
+  }
+}
+
+// Pillow takes coarser chroma for YCbCr where the colour space is not named, as we do; it refuses a
+// single component that is coarser than the grid.
+TEST(Jpeg2000Tools, ReadSubsampledChromaAsPillowDoes) {
+  for (const std::string name : {"ycc.jp2", "ycc.j2k", "ycc-422.j2k"}) {
+    const auto path = FixturePath("jpeg2000/" + name);
+    EXPECT_TRUE(
+        SameColors(Decoded(DecodeJ2000, ReadFileBytes(path)).bitmap, ReadWithPillow(path), 2))
+        << name;
   }
 }
 
