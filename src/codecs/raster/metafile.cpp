@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdlib>
 
+#include "codecs/raster/metafile_cost.h"
 #include "model/byte_reader.h"
 #include "platform/exceptions.h"
 #include "platform/metafile_player.h"
@@ -134,11 +135,12 @@ void TMetafile::ReadWindows(ByteReader& reader) {
            Scaled(window_.Height(), screen.y, unitsPerInch > 0 ? unitsPerInch : screen.y)};
 }
 
-void TMetafile::Draw(DeviceContext canvas, Size size, int64_t& budget) const {
-  const Played played = enhanced_ ? PlayEnhancedRecords(records_, canvas, size, budget)
-                                  : PlayWindowsRecords(records_, window_, canvas, size, budget);
-  Require(played != Played::kRefused, "The metafile cannot be played");
-  Require(played != Played::kOverBudget, "The metafile paints too much to be played");
+void TMetafile::Draw(DeviceContext canvas, Size size) const {
+  RecordCharges charges(enhanced_, size);
+  const Played played = enhanced_ ? PlayEnhancedRecords(records_, canvas, size, charges)
+                                  : PlayWindowsRecords(records_, window_, canvas, size, charges);
+  charges.Rethrow();
+  Require(played == Played::kDone, "The metafile cannot be played");
 }
 
 }  // namespace kovra

@@ -21,9 +21,10 @@ class TMetafile {
   // In pixels of the device that it was made for, or else of the screen.
   Size GetSize() const { return size_; }
 
-  // Stretches the drawing over an area of this size, taking from `budget` the pixels that each
-  // record paints in. Raises EBadData when the system cannot, or once the budget is spent.
-  void Draw(DeviceContext canvas, Size size, int64_t& budget) const;
+  // Stretches the drawing over an area of this size, charging the call's budget before each
+  // record with what the system will spend on it. Raises EBadData when the system cannot play it
+  // or a record lies far beyond the area, and EOverBudget once the budget is spent.
+  void Draw(DeviceContext canvas, Size size) const;
 
  private:
   void ReadEnhanced(ByteReader& reader);

@@ -5,6 +5,7 @@
 #include "io/image_io.h"
 #include "model/dib_bitmap.h"
 #include "model/resolution.h"
+#include "model/work_budget.h"
 #include "platform/file_stream.h"
 
 namespace kovra {
@@ -12,9 +13,9 @@ namespace {
 
 constexpr int64_t kLongestSide = 16000;
 
-// The pixels that the records of one read may paint in, summed over records and both passes: half a
-// second of painting. Clip art and charts paint each part of their sheet a few times at most.
-constexpr int64_t kPaintBudget = int64_t{1} << 30;
+// A read holds the drawing's canvas, which becomes the image, and its mask beside the block that
+// is handed out, until it is: twice the block.
+constexpr double kPeakOverBlock = 2;
 
 // What still has this colour after the drawing was not painted.
 constexpr TRGBPixel kKeyColor = MakeRGBPixel(3, 2, 1);
@@ -45,10 +46,9 @@ std::span<const TRGBPixel> PixelsOf(const TKvDibbitmap& canvas, int y) {
       ConstByteSpan(canvas.GetScanline(y), size_t{3} * canvas.GetWidth()));
 }
 
-void DrawOver(TRGBPixel background, const TMetafile& metafile, TKvDibbitmap& canvas,
-              int64_t& budget) {
+void DrawOver(TRGBPixel background, const TMetafile& metafile, TKvDibbitmap& canvas) {
   for (int y = 0; y < canvas.GetHeight(); ++y) std::ranges::fill(PixelsOf(canvas, y), background);
-  metafile.Draw(canvas.DC(), {canvas.GetWidth(), canvas.GetHeight()}, budget);
+  metafile.Draw(canvas.DC(), {canvas.GetWidth(), canvas.GetHeight()});
 }
 
 void MarkUnpainted(const TKvDibbitmap& drawnOverKey, TKvBitmap& alpha) {
@@ -97,21 +97,21 @@ void TImageIO::ReadMetafile(const TMetafile& metafile, int width, int height, bo
     ForgetLastFile();
     // Its bytes bound nothing: a few records fill a sheet of any size, which the longest side does.
     const Size size = DrawnSize(metafile.GetSize(), width, height);
+    CallBudget().ExpectResult(size, kv24RGB, kPeakOverBlock);
     TKvDibbitmap canvas;
     Require(canvas.AllocateBits(size.width, size.height, 24), "There is no canvas to draw on");
     Params.FileType = metafile.Enhanced() ? iifEMF : iifWMF;
     DescribeImage(Params, size, 8, 3);
 
-    int64_t budget = kPaintBudget;
     // The pass that finds what is painted goes first, so that the canvas ends up holding the
     // picture and becomes the image's rows: one drawing and the mask are all that a read holds.
     TKvBitmap alpha;
     if (withAlpha) {
-      DrawOver(kKeyColor, metafile, canvas, budget);
+      DrawOver(kKeyColor, metafile, canvas);
       alpha = TKvBitmap::CreateAsAlpha(size.width, size.height, KvBitmap()->GetLocation());
       MarkUnpainted(canvas, alpha);
     }
-    DrawOver(ColorToRGBPixel(GetBackground()), metafile, canvas, budget);
+    DrawOver(ColorToRGBPixel(GetBackground()), metafile, canvas);
     KvBitmap()->TakeVclBitmap(canvas.TakeBits());
     if (withAlpha) KvBitmap()->AttachAlphaChannel(std::move(alpha));
     Update();

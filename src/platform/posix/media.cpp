@@ -13,11 +13,11 @@ std::unique_ptr<HttpResponse> HttpResponse::Get(const HttpRequest&, const HttpTi
 
 std::unique_ptr<VideoFile> VideoFile::Open(const WideString&) { return nullptr; }
 
-Played PlayEnhancedRecords(ConstByteSpan, DeviceContext, Size, int64_t&) {
+Played PlayEnhancedRecords(ConstByteSpan, DeviceContext, Size, RecordGate&) {
   return Played::kRefused;
 }
 
-Played PlayWindowsRecords(ConstByteSpan, Rect, DeviceContext, Size, int64_t&) {
+Played PlayWindowsRecords(ConstByteSpan, Rect, DeviceContext, Size, RecordGate&) {
   return Played::kRefused;
 }
 
