@@ -607,8 +607,6 @@ enum Wmf : uint16_t {
   kWmfStretchDib = 0x0F43,
 };
 
-constexpr int kWmfParameters = 6;
-
 // Where a bitmap record keeps its bitmap's header, and the corner and size of the area it fills.
 struct WindowsSource {
   uint16_t function;
