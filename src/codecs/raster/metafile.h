@@ -18,6 +18,9 @@ class TMetafile {
 
   bool Enhanced() const { return enhanced_; }
 
+  // The chain of records, each checked to lie inside it, from the header on.
+  ConstByteSpan Records() const { return records_; }
+
   // In pixels of the device that it was made for, or else of the screen.
   Size GetSize() const { return size_; }
 
