@@ -7,6 +7,7 @@
 #include "support/host.h"
 #include "support/images.h"
 #include "support/memory.h"
+#include "support/metafile_records.h"
 #include "support/paths.h"
 // The Windows headers come last: their macros rename methods of the model.
 #include "platform/win32/api.h"
@@ -163,6 +164,92 @@ TEST(Metafile, PaintsAtMostItsBudget) {
   }
 }
 
+constexpr Size kSmallSheet{100, 100};
+
+// A triangle whose record declares `count` points.
+Bytes EnhancedTriangle(int count) {
+  return EmfWriter(kSmallSheet)
+      .Record(kEmrPolygon,
+              [&](ByteWriter& out) {
+                out.Zeros(16).U32(count);
+                for (const int x : {10, 90, 50}) out.U32(x).U32(x == 50 ? 90 : 10);
+              })
+      .Finish();
+}
+
+// Two triangles, whose record declares `shapes` shapes.
+Bytes EnhancedTriangles(int shapes) {
+  return EmfWriter(kSmallSheet)
+      .Record(kEmrPolyPolygon16,
+              [&](ByteWriter& out) {
+                out.Zeros(16).U32(shapes).U32(6).U32(3).U32(3);
+                for (const int y : {10, 60}) out.U16(10).U16(y).U16(90).U16(y).U16(50).U16(y + 30);
+              })
+      .Finish();
+}
+
+Bytes EnhancedText(int count) {
+  constexpr int kTextAt = 76;
+  return EmfWriter(kSmallSheet)
+      .Record(kEmrTextOutW,
+              [&](ByteWriter& out) {
+                out.Zeros(16).U32(1).Zeros(8).U32(10).U32(10).U32(count).U32(kTextAt).Zeros(24);
+                for (const char16_t c : std::u16string_view(u"Words")) out.U16(c);
+              })
+      .Finish();
+}
+
+// A rectangle of a region, painted with the brush in use; its header declares `count` of them.
+Bytes EnhancedRegion(int count) {
+  constexpr int kHeaderBytes = 32, kRectangle = 1;
+  return EmfWriter(kSmallSheet)
+      .Select(StockObject(kBlackBrush))
+      .Record(kEmrPaintRgn,
+              [&](ByteWriter& out) {
+                out.Zeros(16).U32(kHeaderBytes + 16);
+                out.U32(kHeaderBytes).U32(kRectangle).U32(count).U32(16);
+                for (int i = 0; i < 2; ++i) out.U32(10).U32(10).U32(90).U32(90);
+              })
+      .Finish();
+}
+
+Bytes WindowsTriangle(int count) {
+  return WmfWriter(Rect::Of(kSmallSheet), 96)
+      .Record(kWmfPolygon, {count, 10, 10, 90, 10, 50, 90})
+      .Finish();
+}
+
+Bytes WindowsText(int count) {
+  // "Words", padded to whole words, then where it starts.
+  return WmfWriter(Rect::Of(kSmallSheet), 96)
+      .Record(kWmfTextOut, {count, 'W' | 'o' << 8, 'r' | 'd' << 8, 's', 10, 10})
+      .Finish();
+}
+
+// The system would read the points, shapes, characters or rectangles past the record's end.
+TEST(Metafile, RefusesRecordsWhoseCountsRunPastTheirEnd) {
+  const struct {
+    const char* name;
+    Bytes file;
+    bool loads;
+  } kCases[] = {{"polygon", EnhancedTriangle(1000), false},
+                {"polygons", EnhancedTriangles(100'000), false},
+                {"text", EnhancedText(10'000), false},
+                {"region", EnhancedRegion(1'000'000), false},
+                {"Windows polygon", WindowsTriangle(1000), false},
+                {"Windows text", WindowsText(10'000), false},
+                {"sound polygon", EnhancedTriangle(3), true},
+                {"sound polygons", EnhancedTriangles(2), true},
+                {"sound text", EnhancedText(5), true},
+                {"sound region", EnhancedRegion(1), true},
+                {"sound Windows polygon", WindowsTriangle(3), true},
+                {"sound Windows text", WindowsText(5), true}};
+  for (const auto& c : kCases) {
+    const TKvBitmap read = HostRead(Saved("counts.emf", c.file));
+    EXPECT_EQ(read.GetSize(), c.loads ? kSmallSheet : Size{}) << c.name;
+  }
+}
+
 // A white sheet on which the system plays metafiles itself.
 class SystemSheet {
  public:
@@ -174,6 +261,22 @@ class SystemSheet {
                                     .biBitCount = 24}};
     bitmap_.reset(CreateDIBSection(nullptr, &format, DIB_RGB_COLORS, &bits_, nullptr, 0));
     SelectObject(context_.get(), bitmap_.get());
+  }
+
+  // As the library does: the frame of a placeable one over the whole sheet.
+  void PlayWindows(ConstByteSpan records, Rect frame) {
+    const Owned<HMETAFILE, DeleteMetaFile> metafile(
+        SetMetaFileBitsEx(static_cast<UINT>(records.size()), records.data()));
+    const HDC context = context_.get();
+    PatBlt(context, 0, 0, size_.width, size_.height, WHITENESS);
+    const int saved = SaveDC(context);
+    SetMapMode(context, MM_ANISOTROPIC);
+    SetWindowOrgEx(context, frame.left, frame.top, nullptr);
+    SetWindowExtEx(context, frame.Width(), frame.Height(), nullptr);
+    SetViewportExtEx(context, size_.width, size_.height, nullptr);
+    PlayMetaFile(context, metafile.get());
+    RestoreDC(context, saved);
+    GdiFlush();
   }
 
   void Play(const std::filesystem::path& path) {
@@ -228,6 +331,30 @@ TEST(Metafile, ReadsEveryMapModeAsTheSystemDrawsIt) {
       EXPECT_GT(painted, 0) << file.path();
     }
   }
+}
+
+// Old drawing programs wrote pattern brushes with a device's bitmap, whose header is shorter than
+// that of a device-independent one.
+TEST(Metafile, ReadsAnOldStylePatternBrushAsTheSystemDrawsIt) {
+  constexpr int kOldPattern = 3, kBitmapType = 0, kSide = 8, kRowBytes = 2,
+                kOnePlaneOfOneBit = 0x0101;
+  WmfWriter writer(Rect::Of(kSmallSheet), 96);
+  writer.Record(kWmfDibCreatePatternBrush,
+                {kOldPattern, 0, kBitmapType, kSide, kSide, kRowBytes, kOnePlaneOfOneBit,
+                 // The rows of a checkerboard.
+                 0x55AA, 0x55AA, 0xAA55, 0xAA55, 0x55AA, 0x55AA, 0xAA55, 0xAA55});
+  const Bytes file =
+      writer.Record(kWmfSelectObject, {0}).Record(kWmfRectangle, {90, 90, 10, 10}).Finish();
+  const Size size{kSmallSheet.width * 3, kSmallSheet.height * 3};
+  TImageIO engine;
+  engine.SetBackground(clWhite);
+  engine.ImportMetafile(WideName(Saved("pattern.wmf", file)), size.width, -1, false);
+  ASSERT_EQ(engine.KvBitmap()->GetSize(), size);
+  SystemSheet sheet(size);
+  sheet.PlayWindows(ConstByteSpan(file).subspan(22), Rect::Of(kSmallSheet));
+  const auto [different, painted] = sheet.Compare(*engine.KvBitmap());
+  EXPECT_EQ(different, 0);
+  EXPECT_GT(painted, 0);
 }
 
 }  // namespace
