@@ -5,11 +5,20 @@
 #include <new>
 
 #include "model/size_gate.h"
+#include "model/work_budget.h"
 
 namespace kovra {
 namespace {
 
 constexpr size_t kMemoryAlignment = 32;
+
+// A row fetched from the temporary file or stored back into it costs a seek and a read or a
+// write: 25 us a row of any length under Wine (64-bit), measured over a million rows of 12 bytes.
+constexpr WorkUnits kFileRowUnits = 25'000;
+// Each byte written to the file: 1.5 ns, measured over rows of 12,000 bytes.
+constexpr WorkUnits kFileByteUnits = 2;
+// Whoever fills a bitmap in the file writes every row once, and whoever hands it out reads it back.
+constexpr int kFilePasses = 2;
 
 using OwnedMemory = std::unique_ptr<void, void (*)(void*)>;
 
@@ -39,8 +48,12 @@ RowStore RowStore::InMemory(Size size, int rowLen, TKvMemoryAllocator allocator)
 }
 
 RowStore RowStore::InFile(Size size, int rowLen) {
+  // A few bytes of a file can declare millions of rows, each of which is fetched on its own.
+  const int64_t bytes = int64_t{rowLen} * size.height;
+  CallBudget().Spend(size.height, kFilePasses * kFileRowUnits);
+  CallBudget().Spend(bytes, kFileByteUnits);
   auto file = std::make_unique<FileRows>();
-  if (!file->buffer.CreateFile("IMG", int64_t{rowLen} * size.height)) return {};
+  if (!file->buffer.CreateFile("IMG", bytes)) return {};
   RowStore store = Over(nullptr, size, rowLen);
   store.file_ = std::move(file);
   return store;

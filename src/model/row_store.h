@@ -59,7 +59,8 @@ class RowStore {
     return *this;
   }
 
-  // New rows are zero. Memory raises std::bad_alloc; a file that cannot be had gives no rows.
+  // New rows are zero. Memory raises std::bad_alloc; a file that cannot be had gives no rows. A
+  // file first charges the call's budget for the fetch of every row and the bytes of them all.
   static RowStore InMemory(Size size, int rowLen, TKvMemoryAllocator allocator);
   static RowStore InFile(Size size, int rowLen);
   static RowStore Owning(TBitmap bitmap);

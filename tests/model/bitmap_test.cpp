@@ -9,6 +9,8 @@
 #include "model/settings.h"
 #include "model/signatures.h"
 #include "model/threshold.h"
+#include "model/work_budget.h"
+#include "platform/exceptions.h"
 #include "support/images.h"
 
 namespace kovra {
@@ -276,6 +278,34 @@ TEST(RawRecord, LoadsWithItsOwnAlignmentOrNotAtAll) {
        {cut, RawRecord(257), RawRecord(2, INT_MAX), RawRecord(2, 3, 11), RawRecord(2, 3, 2, 0)}) {
     EXPECT_FALSE(bitmap.LoadRaw(bad));
   }
+}
+
+}  // namespace
+}  // namespace kovra
+
+namespace kovra {
+namespace {
+
+// Each row of the temporary file is fetched on its own, so a bitmap of millions of short rows
+// there is charged for them all before the first is written.
+TEST(Bitmap, RowsInTheFileAreChargedBeforeAnyIsFetched) {
+  const auto fileStored = [](Size size) {
+    WorkBudget budget;
+    const BudgetScope scope(budget);
+    DefaultFileThreshold = 1 << 20;
+    try {
+      const TKvBitmap bitmap(size, kv24RGB, kvFile);
+      DefaultFileThreshold = -1;
+      return bitmap.GetLocation() == kvFile;
+    } catch (const EOverBudget&) {
+      DefaultFileThreshold = -1;
+      return false;
+    }
+  };
+  EXPECT_FALSE(fileStored({4, 167'772'043}));
+  EXPECT_FALSE(fileStored({1, 167'772'043}));
+  EXPECT_TRUE(fileStored({4000, 3000}));
+  EXPECT_TRUE(fileStored({10'200, 13'200}));
 }
 
 }  // namespace
