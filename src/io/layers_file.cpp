@@ -1,14 +1,16 @@
 // The layers file: a header, a description of every layer, and their images wherever those say.
 #include "io/layers_file.h"
 
+#include <map>
+
 #include "codecs/lib/zlib_streams.h"
 #include "io/detection.h"
 #include "io/image_holder.h"
 #include "model/signatures.h"
 #include "model/size_gate.h"
 #include "model/streams.h"
+#include "model/work_budget.h"
 #include "platform/file_stream.h"
-#include "proc/layer_drawing.h"
 
 namespace kovra {
 namespace {
@@ -21,8 +23,21 @@ constexpr int kVersionWithNames = 3;
 constexpr int kVersionWithSelectable = 4;
 constexpr int kVersionWithDimming = 6;
 
-// Deflated rows of one bit, which no layer image beats by far.
-constexpr Density kDensity = Density::WithMargin(kDeflateExpansion * kUncompressedDensity);
+// Reading a layer's description, making the layer with its identity and empty bitmap, and the
+// engine's frame around its image: 6 to 8 us under Wine (64-bit), from a file or a block,
+// measured over 100,000 layers that share one image of 1 x 1.
+constexpr WorkUnits kLayerUnits = 8'000;
+// Decoding a layer's image into fresh memory: 3.5 to 4.5 ns a byte of its bitmap, measured with
+// layers of 2000 x 2000 that share one plain PNG.
+constexpr WorkUnits kLayerDecodeUnitsPerByte = 4;
+// Drawing a layer's pixel into the merged picture, or filling one of the picture's own: 4 ns,
+// measured merging nine layers of 2000 x 2000, partly transparent or scaled.
+constexpr WorkUnits kMergeUnitsPerPixel = 4;
+// The layers together hold at most this many times the packed block of their merged picture, and
+// the slack: a background and seven layers the size of it.
+constexpr double kLayersPeakFactor = 8;
+// Layers that share one image read it anew, in reads that cost a system call each from a file.
+constexpr size_t kReadBufferSize = 64 << 10;
 
 struct Header {
   int version;
@@ -92,9 +107,40 @@ Contents ReadContents(TStream& stream) {
   return contents;
 }
 
-void ReadRawBitmap(TStream& stream, TKvBitmap& bitmap) {
+// What a layer's image will be, from its header alone.
+struct ImageShape {
+  Size size;
+  int bitsPerPixel;
+  int64_t mostRawRecordBytes = 0;
+
+  int64_t BitmapBytes() const {
+    return SaturatingMultiply(CalcRowLen(size.width, bitsPerPixel), size.height);
+  }
+};
+
+ImageShape PeekRawBitmap(TStream& stream) {
+  {
+    ByteReader reader(stream);
+    reader.Skip(sizeof(int32_t));
+  }
+  TZDecompressionStream inflated(stream);
+  Bytes head(TKvBitmap::kLongestRawHeader);
+  head.resize(inflated.Read(head));
+  const TKvBitmap::RawShape raw = TKvBitmap::PeekRaw(head);
+  return {raw.size, PixelFormatBitCount(raw.format), raw.mostRecordBytes};
+}
+
+void ReadRawBitmap(TStream& stream, TKvBitmap& bitmap, int64_t mostRecordBytes) {
   ByteReader reader(stream);
-  Require(bitmap.LoadRaw(InflateBuffer(reader.Take(reader.I32()))), "A layer's image is damaged");
+  TKvMemStream deflated(reader.Take(reader.I32()));
+  // The record lies beside the bitmap that is made of it, and can inflate to far more than it says.
+  const MemoryCharge held = CallBudget().Hold(mostRecordBytes);
+  TZDecompressionStream inflated(deflated);
+  Bytes record(BufferLength(mostRecordBytes + 1));
+  record.resize(inflated.Read(record));
+  // Whatever follows the longest record that the header allows is left unread.
+  const bool whole = std::ssize(record) > mostRecordBytes || inflated.Ended();
+  Require(whole && bitmap.LoadRaw(record), "A layer's image is damaged");
 }
 
 // While this lives, the engine loads the image of one layer and tells nobody that it has finished.
@@ -115,46 +161,112 @@ class LayerImageLoad {
     engine_.Params.PsdLoadLayers = psdLoadLayers_;
   }
 
+  // The size that the image's header declares, and as many bits a pixel as its bitmap may take.
+  ImageShape Peek(TStream& stream, TKvImageFormat format) {
+    format = KnownFormat(stream, format);
+    engine_.ParamsFromStreamFormat(stream, format);
+    const TIOParamsVals& params = engine_.Params;
+    Require(!engine_.Aborting, "A layer's image is damaged");
+    return {CheckedSize(params.Width, params.Height), MostBitsPerPixel(params)};
+  }
+
   void Run(TStream& stream, TKvImageFormat format) {
-    if (format == iifUnknown) format = DetectStreamFormat(stream);
-    Require(format != iifLYR && format != iifALL, "A layer's image has layers itself");
-    engine_.LoadFromStreamFormat(stream, format);
+    engine_.LoadFromStreamFormat(stream, KnownFormat(stream, format));
     engine_.WaitThreads();
   }
 
  private:
+  // A native format can keep 16 bits of each of four samples; any other gives at most full colour,
+  // and alpha where the samples have it.
+  int MostBitsPerPixel(const TIOParamsVals& params) const {
+    const int samples = params.SamplesPerPixel;
+    if (params.BitsPerSample * samples == 1) return 1;
+    if (engine_.NativePixelFormat()) return 64;
+    return samples == 2 || samples == 4 ? 32 : 24;
+  }
+
+  static TKvImageFormat KnownFormat(TStream& stream, TKvImageFormat format) {
+    if (format == iifUnknown) format = DetectStreamFormat(stream);
+    Require(format != iifLYR && format != iifALL, "A layer's image has layers itself");
+    return format;
+  }
+
   TImageIO& engine_;
   TNotifyEvent onFinishWork_;
   bool native_;
   bool psdLoadLayers_;
 };
 
-void ReadImage(TStream& stream, TKvImageFormat format, TImageIO& engine, TKvLayer& layer) {
+ImageShape PeekImage(TStream& stream, TKvImageFormat format, TImageIO& engine, bool isMask) {
+  const PositionKeeper keeper(stream);
+  if (format == kDeflatedRawBitmaps) return PeekRawBitmap(stream);
+  return LayerImageLoad(engine, isMask).Peek(stream, format);
+}
+
+void ReadImage(TStream& stream, TKvImageFormat format, TImageIO& engine, TKvLayer& layer,
+               const ImageShape& shape) {
   if (format == kDeflatedRawBitmaps) {
-    ReadRawBitmap(stream, layer.Bitmap);
+    ReadRawBitmap(stream, layer.Bitmap, shape.mostRawRecordBytes);
   } else {
     LayerImageLoad(engine, layer.IsMask).Run(stream, format);
   }
   Require(!engine.Aborting && !layer.Bitmap.IsEmpty(), "A layer's image does not load");
+  Require(layer.Bitmap.GetSize().Area() <= shape.size.Area(),
+          "A layer's image is larger than its header says");
 }
 
-// A few bytes can place or stretch a layer so that merging it would fill the disk, and many layers
-// can share one image.
-class PixelBudget {
- public:
-  explicit PixelBudget(int64_t fileSize) : fileSize_(fileSize) {}
-
-  void Spend(Size size) {
-    constexpr int kRowLength = 1 << 16;
-    if (size.IsEmpty()) return;
-    spent_ += size.Area();
-    RequirePlausibleSize(fileSize_, CheckedSize(kRowLength, CeilDiv(spent_, kRowLength)), kDensity);
+// The shapes of all layers' images, of which many layers may share one.
+std::vector<ImageShape> PeekImages(TStream& stream, const Contents& contents, TImageIO& engine) {
+  std::map<std::pair<int64_t, bool>, ImageShape> known;
+  std::vector<ImageShape> shapes;
+  for (const Description& layer : contents.layers) {
+    const std::pair key{layer.imagePosition, layer.settings.IsMask};
+    auto found = known.find(key);
+    if (found == known.end()) {
+      stream.SetPosition(layer.imagePosition);
+      found = known.emplace(key, PeekImage(stream, contents.imageFormat, engine, key.second)).first;
+    }
+    shapes.push_back(found->second);
   }
+  return shapes;
+}
 
- private:
-  int64_t fileSize_;
-  int64_t spent_ = 0;
-};
+// Everything that the layers will hold and take, charged before the first is decoded: the layers
+// themselves, their bitmaps, and drawing them all into one picture, which scaling makes larger
+// where a layer is shown at a size of its own. Returns the charge of the bitmaps.
+MemoryCharge ChargeLayers(const Contents& contents, const std::vector<ImageShape>& shapes) {
+  WorkBudget& budget = CallBudget();
+  budget.Spend(std::ssize(contents.layers), kLayerUnits);
+
+  int64_t bytes = 0;
+  int64_t largest = 0;
+  int64_t drawn = 0;
+  int64_t right = 1;
+  int64_t bottom = 1;
+  for (size_t i = 0; i < shapes.size(); ++i) {
+    const LayerSettings& layer = contents.layers[i].settings;
+    const Size image = shapes[i].size;
+    const int64_t width = layer.Width != 0 ? layer.Width : image.width;
+    const int64_t height = layer.Height != 0 ? layer.Height : image.height;
+    bytes = SaturatingAdd(bytes, shapes[i].BitmapBytes());
+    largest = std::max(largest, shapes[i].BitmapBytes());
+    if (width > 0 && height > 0) {
+      drawn =
+          SaturatingAdd(drawn, SaturatingMultiply(width, std::max(height, int64_t{image.height})));
+    }
+    drawn = SaturatingAdd(drawn, image.Area());
+    if (i == 0 || !layer.Cropped) {
+      right = std::max(right, layer.PosX + width);
+      bottom = std::max(bottom, layer.PosY + height);
+    }
+  }
+  const Size merged = CheckedSize(right, bottom);
+  budget.Spend(SaturatingAdd(drawn, merged.Area()), kMergeUnitsPerPixel);
+  // The largest layer is decoded as an image of its own would be.
+  budget.Spend(bytes - largest, kLayerDecodeUnitsPerByte);
+  budget.ExpectResult(merged, kv24RGB, kLayersPeakFactor);
+  return budget.Hold(bytes);
+}
 
 }  // namespace
 
@@ -187,22 +299,19 @@ bool TImageView::LoadLayersFromStream(TStream& stream) {
   engine.WaitThreads();
   engine.Aborting = false;
   AbortOnBadData(engine.NewProgressRecord(), [&] {
-    const Contents contents = ReadContents(stream);
-    const PositionKeeper afterDescriptions(stream);
-    PixelBudget budget(stream.Size());
+    TKvBufferedReadStream source(stream, kReadBufferSize, /*relative=*/false);
+    const Contents contents = ReadContents(source);
+    const PositionKeeper afterDescriptions(source);
+    const std::vector<ImageShape> shapes = PeekImages(source, contents, engine);
+    const MemoryCharge held = ChargeLayers(contents, shapes);
     KeepOnlyFirstLayer();
-    for (const Description& description : contents.layers) {
-      TKvLayer& layer = &description == &contents.layers.front() ? GetLayer(0) : AddEmptyLayer();
+    for (size_t i = 0; i < contents.layers.size(); ++i) {
+      TKvLayer& layer = i == 0 ? GetLayer(0) : AddEmptyLayer();
       layer.ResetDefaults();
-      layer.AssignSettings(description.settings);
-      stream.SetPosition(description.imagePosition);
-      ReadImage(stream, contents.imageFormat, engine, layer);
-      budget.Spend(layer.Bitmap.GetSize());
-      // Scaling brings every row of the image to the shown width first.
-      const Size shown = layer.ShownSize();
-      budget.Spend({shown.width, std::max(shown.height, layer.Bitmap.GetHeight())});
+      layer.AssignSettings(contents.layers[i].settings);
+      source.SetPosition(contents.layers[i].imagePosition);
+      ReadImage(source, contents.imageFormat, engine, layer, shapes[i]);
     }
-    budget.Spend(MergedExtent(layers_));
   });
   SyncLayers();
   engine.Params.Width = LayersExtentWidth;

@@ -217,6 +217,17 @@ class TKvBitmap final : public TKvBaseBitmap {
   bool LoadRaw(TStream& stream);
   bool LoadRaw(ConstByteSpan block);
 
+  // What a raw bitmap record declares in its first kLongestRawHeader bytes (or fewer, when the
+  // record is shorter), and the most bytes that such a record can have. Raises EBadData when
+  // they are no record's.
+  struct RawShape {
+    Size size;
+    TKvPixelFormat format;
+    int64_t mostRecordBytes;
+  };
+  static constexpr size_t kLongestRawHeader = 1099;
+  static RawShape PeekRaw(ConstByteSpan head);
+
   // ---- Settings
 
   // A hint that every value is at its maximum: an opaque alpha channel need not be read.

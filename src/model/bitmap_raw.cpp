@@ -91,6 +91,17 @@ bool TKvBitmap::LoadRaw(TStream& stream) try {
   return false;
 }
 
+TKvBitmap::RawShape TKvBitmap::PeekRaw(ConstByteSpan head) {
+  ByteReader reader(head);
+  const RawHeader header = ReadHeader(reader);
+  const int64_t height = header.size.height;
+  const int64_t rows =
+      CalcRowLen(header.size.width, PixelFormatBitCount(header.format), header.rowAlign) * height;
+  const int64_t alpha = CalcRowLen(header.size.width, 8, 32) * height;
+  // Each set of rows is followed by a flag.
+  return {header.size, header.format, reader.Position() + rows + 1 + alpha + 1};
+}
+
 bool TKvBitmap::LoadRaw(ConstByteSpan block) {
   TKvMemStream stream(block);
   return LoadRaw(stream);

@@ -1,5 +1,7 @@
 #include "io/layers_file.h"
 
+#include <chrono>
+
 #include "codecs/lib/png/png.h"
 #include "codecs/lib/zlib_streams.h"
 #include "io/detection.h"
@@ -18,6 +20,19 @@ namespace {
 constexpr int kRaw = kRawLayerImages;
 constexpr int kPng = static_cast<int>(iifPNG);
 constexpr size_t kCountOffset = 21;
+
+// A raw record of 1 x 1 followed by 64 MB of zeros, which deflate to 64 KB.
+Bytes DeflatedRawBomb() {
+  const Bytes record = [] {
+    const Bytes one = DeflatedRaw(TestPicture({1, 1}));
+    return InflateBuffer(ConstByteSpan(one).subspan(4));
+  }();
+  Bytes inflated = record;
+  inflated.resize(record.size() + (64 << 20));
+  TMemoryStream deflated;
+  TZCompressionStream(deflated, ZCompressionLevel::kDefault).WriteBuffer(inflated);
+  return ByteWriter().U32(deflated.Size()).Append(deflated.Memory()).Release();
+}
 
 Bytes Png(const TKvBitmap& picture) {
   return Encoded(EncodePNG, picture, WithSamples(8, picture.GetChannelCount())).file;
@@ -108,6 +123,45 @@ TEST(LayersFile, FailsWhenItIsDamagedOrHostile) {
     holder.GetIO().LoadFromBuffer(file, iifLYR);
     EXPECT_TRUE(holder.GetIO().Aborting) << &file - kFiles;
   }
+}
+
+// A small PNG of 2000 x 2000 that many layers show, and files that declare far more work and memory
+// than they hold. Each fails before any layer is decoded, and also through the engine alone.
+TEST(LayersFile, WeighsAllItsLayersBeforeTheFirstIsDecoded) {
+  const Bytes plain = Png(FilledBitmap({2000, 2000}, clWhite));
+  const Bytes tiny = Png(TestPicture({1, 1}));
+  const struct {
+    const char* name;
+    Bytes file;
+  } kHostile[] = {
+      {"300 large layers of one image", LayersFileSharingImage(1, kPng, plain, 300)},
+      {"a small layer shown very large",
+       LayersFileSharingImage(1, kPng, tiny, 2, {.Width = 60'000, .Height = 60'000})},
+      {"a layer placed far away",
+       LayersFile(1, kPng, {{tiny}, {tiny, {.PosX = 50'000, .PosY = 50'000}}})},
+      {"millions of rows in the temporary file",
+       LayersFileSharingImage(1, static_cast<int>(iifBMP), TallRunLengthBmp(), 1)},
+  };
+  for (const auto& [name, file] : kHostile) {
+    TImageHolder holder;
+    const auto start = std::chrono::steady_clock::now();
+    holder.GetIO().LoadFromBuffer(file, iifLYR);
+    EXPECT_TRUE(holder.GetIO().Aborting) << name;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500)) << name;
+    EXPECT_EQ(holder.LayerCount(), 1) << name;
+  }
+
+  // The picture and seven more of its size fit. Of a record, what no record could hold is not read.
+  TImageHolder holder;
+  const Bytes trailed = LayersFile(1, kRaw, {{DeflatedRawBomb()}});
+  const auto start = std::chrono::steady_clock::now();
+  holder.GetIO().LoadFromBuffer(trailed, iifLYR);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+  EXPECT_TRUE(SameColors(holder.GetLayer(0).Bitmap, TestPicture({1, 1})));
+  holder.GetIO().LoadFromBuffer(LayersFileSharingImage(1, kPng, plain, 8), iifLYR);
+  ASSERT_FALSE(holder.GetIO().Aborting);
+  EXPECT_EQ(holder.LayerCount(), 8);
+  EXPECT_TRUE(SameColors(holder.GetLayer(7).Bitmap, FilledBitmap({2000, 2000}, clWhite)));
 }
 
 TEST(LayersFile, IsToldFromFilesWithObjectsWhichDoNotLoad) {

@@ -46,6 +46,39 @@ inline Bytes LayersFile(int version, int format, const std::vector<FileLayer>& l
   return file.Release();
 }
 
+// Layers alike, which all show one image.
+inline Bytes LayersFileSharingImage(int version, int format, ConstByteSpan image, int count,
+                                    const LayerSettings& settings = {}) {
+  ByteWriter file;
+  file.Text(kLayersSignature).U32(version).U32(format).U32(count);
+  const size_t descriptionSize = [&] {
+    ByteWriter description;
+    AppendDescription(description, version, settings);
+    return description.Size() + 8;
+  }();
+  const uint64_t imagePosition = file.Size() + descriptionSize * count;
+  for (int i = 0; i < count; ++i) {
+    AppendDescription(file, version, settings);
+    file.U32(static_cast<uint32_t>(imagePosition)).U32(static_cast<uint32_t>(imagePosition >> 32));
+  }
+  return file.Append(image).Release();
+}
+
+// A run-length BMP of a few bytes whose rows are the temporary file's: they end at once, but the
+// image declares 4 x 167,772,043 pixels of full colour (2 GB of rows).
+inline Bytes TallRunLengthBmp() {
+  constexpr int kRunLength8 = 1;
+  constexpr int kColors = 2;
+  constexpr int kDataOffset = 14 + 40 + 4 * kColors;
+  const uint8_t kEndOfBitmap[] = {0, 1};
+  ByteWriter file;
+  file.Text("BM").U32(kDataOffset + sizeof kEndOfBitmap).U32(0).U32(kDataOffset);
+  file.U32(40).U32(4).U32(167'772'043).U16(1).U16(8).U32(kRunLength8).U32(sizeof kEndOfBitmap);
+  file.U32(0).U32(0).U32(kColors).U32(0);
+  file.U32(0x00FF0000).U32(0x000000FF);
+  return file.Append(kEndOfBitmap).Release();
+}
+
 inline Bytes DeflatedRaw(const TKvBitmap& picture) {
   ByteWriter record;
   record.Text(kRawBitmapSignature).U32(0).U32(0).U32(picture.GetWidth()).U32(picture.GetHeight());
