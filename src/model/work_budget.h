@@ -17,8 +17,9 @@ using WorkUnits = int64_t;
 inline constexpr WorkUnits kWorkPerCall = 2'000'000'000;
 
 // A loop's visit to one row of a bitmap beyond its bytes: fetching the row and the steps that a
-// reader or an operation takes for each. Loops over 16 million short rows took 9 ns a row.
-inline constexpr WorkUnits kWorkPerRow = 10;
+// reader or an operation takes for each. A loop over 16 million short rows in memory took 9 ns a
+// row, and the run-length BMP reader took 85 ns a row of a platform bitmap.
+inline constexpr WorkUnits kWorkPerRow = 100;
 
 // What a call may hold beyond what its format needs for its result: tables, buffers and the
 // state that a library keeps of its own.

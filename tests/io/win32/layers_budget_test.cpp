@@ -54,6 +54,7 @@ TEST(LayersBudget, WhatDeclaresTooMuchFailsAtOnce) {
   } kCases[] = {
       {"large.lyr", LayersFileSharingImage(1, kPng, PlainPng({2000, 2000}), 300)},
       {"tall.lyr", LayersFileSharingImage(1, kBmp, TallRunLengthBmp(), 1)},
+      {"tall.bmp", TallRunLengthBmp()},
   };
   for (const auto& [name, file] : kCases) {
     const Outcome read = HostReadMeasured(name, file);
