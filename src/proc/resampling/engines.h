@@ -1,6 +1,7 @@
 // What the resampling engines share, and their forms for any format whose samples can be mixed.
 #pragma once
 
+#include "model/work_budget.h"
 #include "proc/resample.h"
 
 namespace kovra {
@@ -27,9 +28,22 @@ void WithSampleLayout(TKvPixelFormat format, Work work) {
   }
 }
 
-// Brings `dest` to the format of the result; false when there is nothing to draw.
+// What any engine does grows with the pixels of both images and with each side of one times the
+// crossing side of the other, which a box or a kernel spans when it shrinks. The dearest engine,
+// bicubic averaging, took up to 21.5 ns for each of those.
+inline constexpr WorkUnits kWorkPerResampledPixel = 24;
+
+inline int64_t ResampledPixels(Size from, Size to) {
+  const int64_t crossings = SaturatingAdd(SaturatingMultiply(from.width, to.height),
+                                          SaturatingMultiply(to.width, from.height));
+  return SaturatingAdd(SaturatingAdd(from.Area(), to.Area()), crossings);
+}
+
+// Brings `dest` to the format of the result, and charges the call for the work; false when there
+// is nothing to draw.
 inline bool PrepareResult(const TKvBitmap& source, TKvBitmap& dest, TKvPixelFormat format) {
   if (source.IsEmpty() || dest.IsEmpty()) return false;
+  CallBudget().Spend(ResampledPixels(source.GetSize(), dest.GetSize()), kWorkPerResampledPixel);
   if (dest.GetPixelFormat() != format) dest.AllocateFresh(dest.GetSize(), format);
   dest.Full = false;
   return true;
