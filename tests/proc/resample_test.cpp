@@ -3,6 +3,7 @@
 #include <random>
 
 #include "model/bit_rows.h"
+#include "model/work_budget.h"
 #include "proc/image_proc.h"
 #include "support/images.h"
 #include "support/paths.h"
@@ -132,6 +133,27 @@ TEST(Resample, WhiteStaysWhiteAtAwkwardAndExtremeScales) {
       EXPECT_TRUE(SameColors(Resampled(white, to, filter), Resampled(white, to, rfNone)))
           << static_cast<int>(filter) << " from width " << from.width;
     }
+  }
+}
+
+TEST(Resample, ChargesTheCallBeforeItRuns) {
+  // A column shown as a row: few pixels either way, but a box of a whole side for each of them.
+  const TKvBitmap column({1, 3000}, kv24RGB);
+  const TKvBitmap bits({1, 3000}, kv1g);
+  for (const TResampleFilter filter :
+       {rfNone, rfTriangle, rfFastLinear, rfBicubic, rfProjectBW, rfLanczos3}) {
+    for (const TKvBitmap* source : {&column, &bits}) {
+      WorkBudget budget(1'000'000, kPeakSlackBytes);
+      const BudgetScope call(budget);
+      TKvBitmap dest({3000, 1}, kv24RGB);
+      LocalProgress progress;
+      EXPECT_THROW(ResampleFiltered(*source, dest, filter, progress), EOverBudget)
+          << static_cast<int>(filter);
+      EXPECT_TRUE(budget.Spent());
+    }
+    WorkBudget budget(1'000'000, kPeakSlackBytes);
+    const BudgetScope call(budget);
+    EXPECT_NO_THROW(Resampled(column, {3, 40}, filter)) << static_cast<int>(filter);
   }
 }
 
