@@ -1,10 +1,10 @@
 #include "codecs/lib/jpeg/markers.h"
 
-#include "codecs/raster/psd/resources.h"
 #include "codecs/raster/tiff/exif_block.h"
 #include "codecs/raster/tiff/exif_tags.h"
 #include "model/byte_reader.h"
 #include "model/byte_writer.h"
+#include "model/metadata/image_resources.h"
 #include "model/params.h"
 
 namespace kovra {
@@ -60,8 +60,8 @@ std::optional<size_t> FindResolutionResource(ConstByteSpan payload, size_t size)
   constexpr std::string_view kIdentifier = "Photoshop 3.0\0"sv;
   if (!AsText(payload).starts_with(kIdentifier)) return {};
   ByteReader reader(payload.subspan(kIdentifier.size()), ByteOrder::kBig);
-  while (const std::optional<psd::Resource> resource = psd::NextResource(reader)) {
-    if (resource->id != psd::ResourceId::kResolution) continue;
+  while (const std::optional<ImageResource> resource = NextImageResource(reader)) {
+    if (resource->id != ImageResourceId::kResolution) continue;
     if (resource->data.size() < size) return {};
     return static_cast<size_t>(resource->data.data() - payload.data());
   }

@@ -2,6 +2,7 @@
 
 #include "codecs/lib/jpeg/jpeg.h"
 #include "model/byte_reader.h"
+#include "model/metadata/image_resources.h"
 #include "model/rgb_rows.h"
 
 namespace kovra::psd {
@@ -78,33 +79,22 @@ Bytes ThumbnailData(const TKvBitmap& thumbnail) {
 
 }  // namespace
 
-std::optional<Resource> NextResource(ByteReader& reader) {
-  constexpr int kShortestHeader = 12;
-  reader.SkipUpTo(reader.Position() % 2);
-  if (reader.Remaining() < kShortestHeader || !reader.Match(kBlockSignature)) return {};
-  const ResourceId id{reader.U16()};
-  reader.SkipUpTo(reader.U8() | 1);  // The name is even together with its length byte.
-  const int64_t size = reader.Remaining() >= 4 ? reader.U32() : 0;
-  if (size > reader.Remaining()) return {};
-  return Resource{id, reader.Take(size)};
-}
-
 Resources ReadResources(ConstByteSpan section, TIOParamsVals& params) {
   Resources resources;
   ConstByteSpan thumbnail;
   ByteReader reader(section, ByteOrder::kBig);
-  while (const std::optional<Resource> resource = NextResource(reader)) {
+  while (const std::optional<ImageResource> resource = NextImageResource(reader)) {
     const ConstByteSpan data = resource->data;
     if (data.empty()) continue;  // Says nothing, but the list goes on.
     switch (resource->id) {
-      case ResourceId::kResolution:
+      case ImageResourceId::kResolution:
         params.SetDpi(WordAt(data, 0), WordAt(data, kVerticalResolutionOffset));
         break;
-      case ResourceId::kIptc: params.IptcInfo.LoadFromBuffer(data); break;
-      case ResourceId::kThumbnail: thumbnail = data; break;
-      case ResourceId::kIccProfile: params.GetInputICC().LoadFromBuffer(data); break;
-      case ResourceId::kTransparentIndex: resources.transparentIndex = WordAt(data, 0); break;
-      case ResourceId::kXmp:
+      case ImageResourceId::kIptc: params.IptcInfo.LoadFromBuffer(data); break;
+      case ImageResourceId::kThumbnail: thumbnail = data; break;
+      case ImageResourceId::kIccProfile: params.GetInputICC().LoadFromBuffer(data); break;
+      case ImageResourceId::kTransparentIndex: resources.transparentIndex = WordAt(data, 0); break;
+      case ImageResourceId::kXmp:
         params.XmpInfo = AsText(data).substr(0, AsText(data).find_last_not_of('\0') + 1);
         break;
     }
@@ -115,23 +105,23 @@ Resources ReadResources(ConstByteSpan section, TIOParamsVals& params) {
 
 Bytes BuildResources(const TKvBitmap& merged, ColorMode mode, const TIOParamsVals& params) {
   ByteWriter section(ByteOrder::kBig);
-  const auto add = [&](ResourceId id, ConstByteSpan data) {
+  const auto add = [&](ImageResourceId id, ConstByteSpan data) {
     if (data.empty()) return;
-    section.Text(kBlockSignature).U16(static_cast<int>(id)).Zeros(2);
+    section.Text(kImageResourceSignature).U16(static_cast<int>(id)).Zeros(2);
     section.U32(std::ssize(data)).Append(data).PadTo(2);
   };
-  add(ResourceId::kResolution, ResolutionData(params));
+  add(ImageResourceId::kResolution, ResolutionData(params));
   if (IsTransparentIndex(merged, kWrittenTransparentIndex)) {
-    add(ResourceId::kTransparentIndex, Bytes{0, kWrittenTransparentIndex});
+    add(ImageResourceId::kTransparentIndex, Bytes{0, kWrittenTransparentIndex});
   }
-  add(ResourceId::kIptc, params.IptcInfo.SaveToBuffer(IptcFraming::kBare));
+  add(ImageResourceId::kIptc, params.IptcInfo.SaveToBuffer(IptcFraming::kBare));
   if (params.InputICC && !params.InputICC->IsForAnother(ModelOf(mode))) {
-    add(ResourceId::kIccProfile, params.InputICC->Data());
+    add(ImageResourceId::kIccProfile, params.InputICC->Data());
   }
   if (params.ExifThumbnail && !params.ExifThumbnail->IsEmpty()) {
-    add(ResourceId::kThumbnail, ThumbnailData(*params.ExifThumbnail));
+    add(ImageResourceId::kThumbnail, ThumbnailData(*params.ExifThumbnail));
   }
-  if (!params.XmpInfo.empty()) add(ResourceId::kXmp, AsBytes(params.XmpInfo + '\0'));
+  if (!params.XmpInfo.empty()) add(ImageResourceId::kXmp, AsBytes(params.XmpInfo + '\0'));
   return section.Release();
 }
 
