@@ -24,7 +24,8 @@ struct ImageResource {
   ConstByteSpan data;  // Inside the reader's block.
 };
 
-// The next resource of a list that the reader holds from its start, if the list has it whole.
+// The next resource of Photoshop's own signature in a list that the reader holds from its start,
+// if the list has it whole. Those of the signatures that other programs use are stepped over.
 std::optional<ImageResource> NextImageResource(ByteReader& reader);
 
 }  // namespace kovra

@@ -130,11 +130,12 @@ TEST(Jpeg, PutsTheResolutionIntoTheSavedPhotoshopResource) {
 }
 
 // Names are a length byte and text, even in all; data is even too. Nothing outside the resolution
-// resource changes, and one that the segment does not hold whole stays as it is.
+// resource changes, and one that the segment does not hold whole stays as it is. Another program's
+// resource of the same id comes first, and stays too.
 TEST(Jpeg, WritesTheResolutionIntoItsResourceAlone) {
-  const auto resource = [](ByteWriter& out, int id, std::string_view name, ConstByteSpan data,
-                           int64_t size) {
-    out.Text("8BIM").U16(id).U8(std::ssize(name)).Text(name).PadTo(2);
+  const auto resource = [](ByteWriter& out, std::string_view signature, int id,
+                           std::string_view name, ConstByteSpan data, int64_t size) {
+    out.Text(signature).U16(id).U8(std::ssize(name)).Text(name).PadTo(2);
     out.U32(size).Append(data).PadTo(2);
   };
   const Bytes old(16, 0xAA);
@@ -163,9 +164,12 @@ TEST(Jpeg, WritesTheResolutionIntoItsResourceAlone) {
     const auto segment = [&](ConstByteSpan resolution) {
       ByteWriter out(ByteOrder::kBig);
       out.Text(test.header);
-      resource(out, 1011, "P", AsBytes("flags"), 5);
-      resource(out, 1005, test.name, resolution.first(test.held), test.size);
-      if (std::cmp_equal(test.held, test.size)) resource(out, 1016, "", other, std::ssize(other));
+      resource(out, "PHUT", 1005, "", old, std::ssize(old));
+      resource(out, "8BIM", 1011, "P", AsBytes("flags"), 5);
+      resource(out, "8BIM", 1005, test.name, resolution.first(test.held), test.size);
+      if (std::cmp_equal(test.held, test.size)) {
+        resource(out, "8BIM", 1016, "", other, std::ssize(other));
+      }
       return out.Release();
     };
     TIOParamsVals params;

@@ -194,6 +194,19 @@ TEST(Psd, ReadsAndWritesItsResources) {
   EXPECT_FALSE(inks.params.InputICC);
 }
 
+// Resources that other programs sign stand before and after those of ExifTool, and tell the reader
+// nothing, although their ids are Photoshop's: one of them has the resolution's, at 300 dpi.
+TEST(Psd, StepsOverResourcesThatOtherProgramsSign) {
+  const Decoded read(Decode, Fixture("foreign"),
+                     {.setUp = [](TIOParamsVals& p) { p.SetThumbnailRequested(true); }});
+  EXPECT_EQ(std::tuple(read.params.DpiX, read.params.DpiY), std::tuple(72, 72));
+  EXPECT_EQ(std::ranges::count(read.params.IptcInfo.Items(),
+                               IptcDataSet{2, 5, {'L', 'a', 'b', 'e', 'l'}}),
+            1);
+  EXPECT_NE(read.params.XmpInfo.find(">Foreign<"), std::string::npos);
+  EXPECT_TRUE(SameColors(read.bitmap, Pixels("thumbnail.ppm")));
+}
+
 TEST(Psd, HasATransparentIndexOnlyWhereTheImageHasOne) {
   ByteWriter resources(ByteOrder::kBig);
   resources.Text("8BIM").U16(2000).U8(2).Text("ab").U8(0).U32(1).U16(0);

@@ -1,7 +1,10 @@
+#include "codecs/raster/psd/psd.h"
+#include "support/codec.h"
 #include "support/files.h"
 #include "support/layers.h"
 #include "support/paths.h"
 #include "support/posix/read_back.h"
+#include "support/posix/tools.h"
 
 namespace kovra {
 namespace {
@@ -63,6 +66,33 @@ TEST(PsdTools, SeeOurLayersThroughTheirMasksAndWeSeeTheirs) {
       EXPECT_TRUE(SameColors(holder.GetLayer(2).Bitmap, mask));
     }
   }
+}
+
+// What ExifTool finds among resources that other programs sign, and what we find.
+TEST(PsdTools, FindTheResourcesThatWeFind) {
+  const std::filesystem::path path = FixturePath("psd/foreign.psd");
+  const Decoded ours(
+      [](TStream& stream, TKvBitmap& bitmap, TIOParamsVals& params, TKvProgressRecord& progress,
+         bool paramsOnly) { DecodePSD(stream, bitmap, params, progress, paramsOnly, {}); },
+      path, {.paramsOnly = true});
+  const auto exiftool = [](const std::string& tags, const std::filesystem::path& file) {
+    return RunTool("exiftool -s3 -n " + tags + " " + Quoted(file));
+  };
+
+  EXPECT_EQ(exiftool("-Photoshop:XResolution -Photoshop:YResolution", path),
+            std::to_string(ours.params.DpiX) + "\n" + std::to_string(ours.params.DpiY) + "\n");
+  std::string names;
+  for (const IptcDataSet& item : ours.params.IptcInfo.Items()) {
+    if (item.record == 2 && item.number == 5) names += std::string(AsText(item.data)) + "\n";
+  }
+  EXPECT_EQ(exiftool("-IPTC:ObjectName", path), names);
+  const std::filesystem::path xmp = ScratchPath("ours.xmp");
+  WriteFileBytes(xmp, AsBytes(ours.params.XmpInfo));
+  EXPECT_EQ(exiftool("-XMP:Title", path), exiftool("-XMP:Title", xmp));
+  ASSERT_TRUE(ours.params.ExifThumbnail);
+  EXPECT_TRUE(SameColors(*ours.params.ExifThumbnail,
+                         ParseNetpbm(AsBytes(RunTool("exiftool -b -PhotoshopThumbnail " +
+                                                     Quoted(path) + " | djpeg")))));
 }
 
 }  // namespace
