@@ -207,9 +207,11 @@ TEST(Psd, StepsOverResourcesThatOtherProgramsSign) {
   EXPECT_TRUE(SameColors(read.bitmap, Pixels("thumbnail.ppm")));
 }
 
+// A resource with a name of odd length and an empty one come before the transparent index.
 TEST(Psd, HasATransparentIndexOnlyWhereTheImageHasOne) {
   ByteWriter resources(ByteOrder::kBig);
   resources.Text("8BIM").U16(2000).U8(2).Text("ab").U8(0).U32(1).U16(0);
+  resources.Text("8BIM").U16(2001).U16(0).U32(0);
   resources.Text("8BIM").U16(1047).U16(0).U32(2).U16(5);
   const Decoded read(Decode, TinyFile(2, Bytes(768), resources.Data(), {4, 5}));
   EXPECT_EQ(read.params.DpiX, 96);
