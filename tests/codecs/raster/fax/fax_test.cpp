@@ -147,11 +147,16 @@ TEST(Fax, TakesOddAndDamagedRows) {
   // colour in a two-dimensional one, as libtiff has it; the end of the data leaves white.
   EXPECT_EQ(DecodeText(kGroup3, "0111 000000000001 1000 11"), "........ ...##...");
   EXPECT_EQ(DecodeText(kGroup4, "001 0111 10 000010 000000000001"), "..###.## ........");
-  // An empty run before an end-of-line code closes its row, after fill too; else it opens the next.
-  EXPECT_EQ(DecodeText(kGroup3, "000000000001 00110101 000101 00110101 000000000001 10011"),
-            "######## ........");
-  EXPECT_EQ(DecodeText(kGroup3, "00110101 000101 00110101 0000110111 0000000000000001 10011"),
-            "######## ........");
+  // Empty runs before an end-of-line code close their row, after fill too, whatever colour it
+  // ends in, as libtiff has it; else they open the next.
+  EXPECT_EQ(DecodeText(kGroup3, "000000000001 00110101 000101 00110101 000000000001 0111 0010"),
+            "######## ..######");
+  EXPECT_EQ(
+      DecodeText(kGroup3,
+                 "000000000001 00110101 000101 00110101 0000110111 0000000000000001 0111 0010"),
+      "######## ..######");
+  EXPECT_EQ(DecodeText(kGroup3, "000000000001 10011 0000110111 000000000001 0111 0010"),
+            "........ ..######");
   EXPECT_EQ(DecodeText(kGroup3, "00110101 000101  00110101 11 1110"), "######## ##......");
   EXPECT_EQ(DecodeText(kGroup3, "0111 11 0111"), "..##.... ........");
   EXPECT_EQ(DecodeText(kGroup4, "001 0111 11 1  1"), "..##.... ........");
