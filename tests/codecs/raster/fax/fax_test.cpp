@@ -184,6 +184,12 @@ TEST(Fax, SaysWhenTheDataEndsInsideARow) {
       {kGroup4, 8, {0x97}, {false, true}},
       // A make-up code of 64 that waits for its terminating code.
       {kGroup3, 64, {0xD8}, {true, true}},
+      // The data ends right after such a code, on a byte: after fill, an end-of-line code and a row
+      // of white 64 and 0; and as the first run of a horizontal code.
+      {kGroup3, 64, {0x00, 0x07, 0x66, 0xBB}, {false, true}},
+      {kGroup4, 64, {0x3B}, {true, true}},
+      // An end-of-line code and the tag of a two-dimensional row, whose one VL1 ends the data.
+      {kGroup3TwoDimensional, 8, {0x00, 0x12}, {true, true}},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(testing::Message() << static_cast<int>(test.coding) << ", " << test.width);
