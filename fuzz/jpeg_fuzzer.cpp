@@ -11,7 +11,8 @@ void ReadAndRenewSegments(TStream& stream, TKvBitmap& bitmap, TIOParamsVals& par
              {.ParamsOnly = paramsOnly,
               .ReadMetadata = true,
               .ReadICC = true,
-              .NativePixelFormat = params.NativePixelFormat});
+              .NativePixelFormat = params.NativePixelFormat,
+              .RequireFirstRow = true});
   StoreJpegMetadata(params);
 }
 

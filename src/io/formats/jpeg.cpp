@@ -15,7 +15,8 @@ void ReadJPEG(CodecCall& call) {
               .ReadMetadata = true,
               .ApplyICC = true,
               .ReadICC = true,
-              .NativePixelFormat = call.params.NativePixelFormat});
+              .NativePixelFormat = call.params.NativePixelFormat,
+              .RequireFirstRow = true});
 }
 
 void WriteJPEG(CodecCall& call) {

@@ -50,6 +50,12 @@ TEST(Dicom, ReadsEveryLayoutInEveryTransferSyntax) {
   EXPECT_TRUE(SameColors(HostRead(FixturePath("dicom/deep-rle.dcm")), Picture("gray")));
 }
 
+// The frame's JPEG data is one row of blocks, and ends within it.
+TEST(Dicom, ReadsAJpegFrameThatEndsEarlyAsTheLibraryDoes) {
+  EXPECT_TRUE(
+      ReadsAs(DecodeDICOM, File("cut-baseline"), ReadNetpbm(FixturePath("dicom/cut.ppm")), 1));
+}
+
 TEST(Dicom, FindsAFrameThroughTheOffsetTable) {
   const struct {
     const char* file;

@@ -25,7 +25,8 @@ void Decode(TStream& stream, TKvBitmap& bitmap, TIOParamsVals& params, TKvProgre
              {.ParamsOnly = paramsOnly,
               .ReadMetadata = true,
               .ReadICC = true,
-              .NativePixelFormat = params.NativePixelFormat});
+              .NativePixelFormat = params.NativePixelFormat,
+              .RequireFirstRow = true});
 }
 
 void Encode(TStream& stream, const TKvBitmap& bitmap, TIOParamsVals& params,

@@ -207,6 +207,14 @@ TEST(Psd, StepsOverResourcesThatOtherProgramsSign) {
   EXPECT_TRUE(SameColors(read.bitmap, Pixels("thumbnail.ppm")));
 }
 
+// The thumbnail's JPEG data is one row of blocks, and ends within it.
+TEST(Psd, ReadsAThumbnailThatEndsEarlyAsTheLibraryDoes) {
+  const Decoded read(Decode, Fixture("cut-thumbnail"),
+                     {.setUp = [](TIOParamsVals& p) { p.SetThumbnailRequested(true); }});
+  ASSERT_FALSE(read.aborted);
+  EXPECT_TRUE(SameColors(read.bitmap, Pixels("cut.ppm"), 1));
+}
+
 // A resource with a name of odd length and an empty one come before the transparent index.
 TEST(Psd, HasATransparentIndexOnlyWhereTheImageHasOne) {
   ByteWriter resources(ByteOrder::kBig);

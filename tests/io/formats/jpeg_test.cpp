@@ -25,5 +25,18 @@ TEST(JpegFormat, ImagesBehindStreamHeadersLoadOneAfterTheOther) {
   }
 }
 
+// Inside other formats such data gives the rows that the library makes up, as libtiff's do.
+TEST(JpegFormat, RefusesAFileWhoseDataEndsWithinItsFirstRowOfBlocks) {
+  const std::pair<const char*, bool> kCases[] = {{"tiff/cut/old-style-cut.jpg", true},
+                                                 {"dicom/cut.jpg", true},
+                                                 {"tiff/cut/old-style.jpg", false},
+                                                 {"jpeg/cut.jpg", false}};
+  for (const auto& [name, refused] : kCases) {
+    TImageIO reader;
+    reader.LoadFromBuffer(ReadFileBytes(FixturePath(name)));
+    EXPECT_EQ(reader.Aborting, refused) << name;
+  }
+}
+
 }  // namespace
 }  // namespace kovra

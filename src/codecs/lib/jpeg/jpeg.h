@@ -23,6 +23,10 @@ struct JpegReadOptions {
   bool ReadICC = false;
   int MaxRows = -1;                // All; else the bitmap gets no more rows than these.
   bool NativePixelFormat = false;  // kv8g and kvCMYK where they fit, instead of kv24RGB.
+  // A JPEG file of its own fails when its coded data ends before the first row of blocks is
+  // whole, rather than give the picture that the library makes up. Inside other formats such a
+  // segment gives its rows like any other that ends early, and the library's warnings are counted.
+  bool RequireFirstRow = false;
 };
 
 // Returns the number of rows decoded. Failure sets the abort flag.

@@ -17,19 +17,19 @@ void RaiseError(j_common_ptr info) {
 }
 
 // The Huffman decoders warn when a scan's data ends early, and then decode zeros for the rest.
-void RequireFirstRow(const jpeg_decompress_struct& info) {
+bool EndsInFirstRow(const jpeg_decompress_struct& info) {
   const bool inFirstRow = info.input_scan_number == 1 && info.input_iMCU_row == 0;
-  Require(!inFirstRow || IsRestartMarker(info.unread_marker),
-          "The JPEG data ends before its first row of blocks");
+  return inFirstRow && !IsRestartMarker(info.unread_marker);
 }
 
+// Only notes what it is told: the caller judges the warnings once the library has returned.
 void CountWarning(j_common_ptr info, int level) {
   if (level >= 0) return;
   auto& errors = static_cast<JpegErrorManager&>(*info->err);
   ++errors.num_warnings;
   errors.lastWarning = errors.msg_code;
   if (errors.msg_code == JWRN_HIT_MARKER && info->is_decompressor) {
-    RequireFirstRow(*reinterpret_cast<j_decompress_ptr>(info));
+    errors.endedInFirstRow |= EndsInFirstRow(*reinterpret_cast<j_decompress_ptr>(info));
   }
 }
 

@@ -53,16 +53,17 @@ std::string JpegMessageText(int code);
 
 J_DCT_METHOD LibraryDctMethod(JpegDctKind kind);
 
-// Raises EKvJpegException for an error, counts warnings, and prints nothing.
+// Raises EKvJpegException for an error, counts warnings, and prints nothing. A warning never
+// raises: it is noted, for the caller to judge after the library has returned.
 struct JpegErrorManager : jpeg_error_mgr {
   JpegErrorManager();
 
   int lastWarning = 0;
+  bool endedInFirstRow = false;  // The first scan's data ended within its first row of blocks.
 };
 
 // Decodes one image. YCbCr data arrives as blue, green, red; other data as the library chooses.
-// Data that ends early gets an end-of-image marker, so the library makes up the rest and warns;
-// when the first scan's data ends within its first row of blocks, it raises instead.
+// Data that ends early gets an end-of-image marker, so the library makes up the rest and warns.
 class JpegDecompressor {
  public:
   // Gives the next bytes, which must last until it is asked again, or none at the end.
@@ -100,6 +101,8 @@ class JpegDecompressor {
   jpeg_decompress_struct& Info() { return info_; }
   int WarningCount() const { return static_cast<int>(errors_.num_warnings); }
   int LastWarning() const { return errors_.lastWarning; }
+  // Whether the rows so far are made up nearly whole, for want of data.
+  bool EndedInFirstRow() const { return errors_.endedInFirstRow; }
 
  private:
   static JpegDecompressor& Of(j_decompress_ptr info);

@@ -113,7 +113,7 @@ class JpegReader {
       ReadHeader(stream);
       if (options_.ParamsOnly) return;
       RequireFewScans(stream, start);
-      RequireCodedData(stream);
+      if (options_.RequireFirstRow) RequireCodedData(stream);
       ReadPixels(available, bitmap);
     });
     KeepMarkers();
@@ -172,6 +172,13 @@ class JpegReader {
     Require(coded || MayCodeToNothing(jpeg_.Info()), "No coded data in the JPEG image");
   }
 
+  // The library only warns, and the warning is judged each time that it returns, so that a
+  // refused image is not decoded to its end.
+  void RequireWholeFirstRow() const {
+    Require(!options_.RequireFirstRow || !jpeg_.EndedInFirstRow(),
+            "The JPEG data ends before its first row of blocks");
+  }
+
   int RowsWanted(int height) const { return options_.MaxRows < 0 ? height : options_.MaxRows; }
 
   void ReadPixels(int64_t available, TKvBitmap& bitmap) {
@@ -191,6 +198,7 @@ class JpegReader {
                                       static_cast<int>(info.output_height))};
     if (!outputSize.IsEmpty()) RequireDeliverable(outputSize, output.format);
     jpeg_.JpegStartDecompress();
+    RequireWholeFirstRow();  // Several scans have all been decoded by now.
     params_.Width = jpeg_.JpegOutputWidth();
     params_.Height = jpeg_.JpegOutputHeight();
 
@@ -209,6 +217,7 @@ class JpegReader {
     while (rowsDecoded_ < bitmap.GetHeight()) {
       const ByteSpan row = bitmap.Row(rowsDecoded_);
       jpeg_.JpegReadScanlines(output.convertFrom ? samples : row);
+      RequireWholeFirstRow();
       if (output.convertFrom) {
         if (output.convertFrom == iclCMYK && options_.InvertCMYK) InvertBytes(samples);
         ColorConvertHook(samples, *output.convertFrom, row, iclBGR, width, &params_);

@@ -1,4 +1,5 @@
 #include "codecs/lib/jpeg/jpeg.h"
+#include "codecs/raster/tiff/jpeg_data.h"
 #include "io/detection.h"
 #include "io/file_formats.h"
 #include "io/image_io.h"
@@ -47,6 +48,9 @@ TEST(TiffReader, ReadsLosslessLayoutsOfOtherWriters) { ExpectToolsPixels("exact"
 TEST(TiffReader, ReadsDeepInkAndJpegLayoutsOfOtherWriters) { ExpectToolsPixels("close", 2); }
 
 TEST(TiffReader, StretchesYCbCrFromTheCodesOfBlackAndWhite) { ExpectToolsPixels("ycbcr", 3); }
+
+// Each strip or tile is a JPEG stream of its own, whose first row of blocks may be all of it.
+TEST(TiffReader, ReadsJpegSegmentsThatEndEarlyAsLibtiffDoes) { ExpectToolsPixels("cut", 2); }
 
 TEST(TiffReader, AbortsOnLayoutsItCannotDecode) {
   for (const std::filesystem::path& path : FilesIn("refused")) {
@@ -150,25 +154,40 @@ TEST(TiffReader, KeepsNativeFormatsAndIgnoresAlphaWhenAsked) {
   EXPECT_TRUE(SameColors(read.bitmap, ReadNetpbm(FixturePath("tiff/exact/rgba.pam"))));
 }
 
+// An old-style image of two strips of 16 rows, which share the header of a JPEG image of 32 x 16:
+// the second strip is the first without its scan header, and `lost` bytes shorter.
+Bytes OldStyleStrips(ConstByteSpan jpeg, uint32_t lost = 0) {
+  const auto scan = static_cast<uint32_t>(AsText(jpeg).find(kStartOfScan));
+  const uint32_t scanHeader = 2 + Load<uint16_t>(&jpeg[scan + 2], ByteOrder::kBig);
+  const auto data = static_cast<uint32_t>(jpeg.size() - scan);
+  return MakeFile({32, 32}, jpeg,
+                  {{259, {6}},
+                   {278, {16}},
+                   {513, {8}},
+                   {514, {scan}},
+                   {273, {8 + scan, 8 + scan + scanHeader}},
+                   {279, {data, data - scanHeader - lost}}});
+}
+
 TEST(TiffReader, AssemblesOldStyleJpegStrips) {
   const TKvBitmap half = TestPicture({32, 16});
-  const Bytes jpeg = JpegOf(half);
-  const auto scan = static_cast<uint32_t>(AsText(jpeg).find("\xFF\xDA"));
-  const auto size = static_cast<uint32_t>(jpeg.size());
-  constexpr uint32_t kScanHeader = 14;
-
-  // The second strip is the first without its scan header.
-  const Decoded read(Read, MakeFile({32, 32}, jpeg,
-                                    {{259, {6}},
-                                     {278, {16}},
-                                     {513, {8}},
-                                     {514, {scan}},
-                                     {273, {8 + scan, 8 + scan + kScanHeader}},
-                                     {279, {size - scan, size - scan - kScanHeader}}}));
+  const Decoded read(Read, OldStyleStrips(JpegOf(half)));
   ASSERT_FALSE(read.aborted);
   TKvBitmap expected({32, 32}, kv24RGB);
   for (const int top : {0, 16}) half.CopyRectTo(expected, 0, 0, 0, top, 32, 16);
   EXPECT_LT(MeanDifference(read.bitmap, expected), 15);
+}
+
+// Here the second strip ends within its first row of blocks.
+TEST(TiffReader, ReadsOldStyleJpegStripsThatEndEarlyAsTheLibraryDoes) {
+  const Bytes jpeg = Fixture("cut/old-style.jpg");
+  const auto lost = static_cast<uint32_t>(jpeg.size() - Fixture("cut/old-style-cut.jpg").size());
+  const Decoded read(Read, OldStyleStrips(jpeg, lost));
+  ASSERT_FALSE(read.aborted);
+  TKvBitmap expected({32, 32}, kv24RGB);
+  ReadNetpbm(FixturePath("tiff/cut/old-style.ppm")).CopyRectTo(expected, 0, 0, 0, 0, 32, 16);
+  ReadNetpbm(FixturePath("tiff/cut/old-style-cut.ppm")).CopyRectTo(expected, 0, 0, 0, 16, 32, 16);
+  EXPECT_TRUE(SameColors(read.bitmap, expected, 1));
 }
 
 TEST(TiffReader, RefusesCountlessStripsThatShareCostlyJpegData) {
