@@ -1,6 +1,9 @@
 // The information header with which a packed bitmap or a video frame begins.
 #pragma once
 
+#include <cstdint>
+#include <cstdlib>
+
 #include "model/byte_reader.h"
 #include "platform/platform_bitmap.h"
 
@@ -17,6 +20,11 @@ struct DibHeader {
   static DibHeader Read(ByteReader& reader);
 
   bool HasPlainRows() const { return compression == kRgb || compression == kBitFields; }
+
+  // A negative height stands for rows that run from the top down.
+  bool IsTopDown() const { return size.height < 0; }
+  // The rows' extent, which is empty for a height that has no positive counterpart.
+  Size Extent() const { return {size.width, size.height == INT32_MIN ? 0 : std::abs(size.height)}; }
 
   // For a depth of at most 8 bits.
   int64_t ColorTableSize() const {

@@ -133,17 +133,37 @@ std::optional<int64_t> ColorBytes(const DibHeader& header) {
   }
 }
 
+int64_t RowsOffset(const DibHeader& header) {
+  return header.headerSize + ColorBytes(header).value_or(0);
+}
+
 // The system trusts the header, so it is handed only what really has the bytes that it declares.
 ConstByteSpan FindRows(const DibHeader& header, ConstByteSpan dib, ConstByteSpan bits) {
-  const std::optional<int64_t> colorBytes = ColorBytes(header);
-  const int64_t rowsOffset = header.headerSize + colorBytes.value_or(0);
+  const int64_t rowsOffset = RowsOffset(header);
   if (header.headerSize < kPackedDibHeaderSize || rowsOffset > std::ssize(dib)) return {};
-  if (bits.empty() && colorBytes) bits = dib.subspan(static_cast<size_t>(rowsOffset));
+  if (bits.empty() && ColorBytes(header)) bits = dib.subspan(static_cast<size_t>(rowsOffset));
 
   const bool complete = header.HasPlainRows() ? CalcRowLen(header.size.width, header.bitCount) <=
-                                                    std::ssize(bits) / header.size.height
+                                                    std::ssize(bits) / header.Extent().height
                                               : header.imageSize <= bits.size();
   return complete ? bits : ConstByteSpan();
+}
+
+// The header and colours of a top-down bitmap, declared bottom-up: every version of the drawing
+// services takes rows that way, and the drawing is turned over afterwards.
+Bytes DeclaredBottomUp(const DibHeader& header, ConstByteSpan dib) {
+  constexpr size_t kHeightOffset = 8;
+  Bytes info(dib.begin(), dib.begin() + static_cast<ptrdiff_t>(RowsOffset(header)));
+  Store<uint32_t>(&info[kHeightOffset], static_cast<uint32_t>(header.Extent().height));
+  return info;
+}
+
+void TurnOver(TKvDibbitmap& bitmap) {
+  const int rowLen = bitmap.GetRowLen();
+  for (int top = 0, bottom = bitmap.GetHeight() - 1; top < bottom; ++top, --bottom) {
+    std::swap_ranges(bitmap.GetScanline(top), bitmap.GetScanline(top) + rowLen,
+                     bitmap.GetScanline(bottom));
+  }
 }
 
 }  // namespace
@@ -182,20 +202,26 @@ DibDrawing CopyDIBToDibbitmap(ConstByteSpan dib, TKvDibbitmap& target, ConstByte
   ByteReader reader(dib);
   const DibHeader header = DibHeader::Read(reader);
   DibDrawing drawing{.bitCount = header.bitCount};
-  if (!target.AllocateBits(header.size.width, header.size.height, header.bitCount == 1 ? 1 : 24)) {
+  const Size size = header.Extent();
+  if (!target.AllocateBits(size.width, size.height, header.bitCount == 1 ? 1 : 24)) {
     return drawing;
   }
   bits = FindRows(header, dib, bits);
   if (bits.empty()) return drawing;
 
+  // Other compressions than plain rows have no top-down form that the system knows of.
+  const bool turned = header.IsTopDown() && header.HasPlainRows();
+  const Bytes bottomUp = turned ? DeclaredBottomUp(header, dib) : Bytes();
+  const void* info = turned ? bottomUp.data() : dib.data();
   if (const DrawDibContext context = OpenDrawDib()) {
-    const Rect whole = Rect::Of(header.size);
-    drawing.drawn = DrawDibBitmap(context, target.DC(), whole, dib.data(), bits.data(), whole, 0);
+    const Rect whole = Rect::Of(size);
+    drawing.drawn = DrawDibBitmap(context, target.DC(), whole, info, bits.data(), whole, 0);
     CloseDrawDib(context);
   }
   if (!drawing.drawn && header.compression == DibHeader::kBitFields) {
-    drawing.drawn = CopyDibToDevice(target.DC(), header.size, dib.data(), bits.data());
+    drawing.drawn = CopyDibToDevice(target.DC(), size, info, bits.data());
   }
+  if (drawing.drawn && turned) TurnOver(target);
   return drawing;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/exceptions.h"
 #include "platform/system_info.h"
 #include "platform/text.h"
+#include "proc/dib_header.h"
 #include "proc/dib_transfer.h"
 
 namespace kovra {
@@ -71,9 +72,9 @@ void ReadText(ConstByteSpan block, TKvImagingObject& object) {
 
 std::optional<TKvBitmap> ReadImage(ConstByteSpan dib) {
   if (dib.size() < kPackedDibHeaderSize) return std::nullopt;
-  ByteReader header(dib.subspan(4));
-  const Size size{header.I32(), header.I32()};
-  if (size.Area() / kMaxPixelsPerByte > std::ssize(dib)) return std::nullopt;
+  ByteReader reader(dib);
+  const Size size = DibHeader::Read(reader).Extent();
+  if (size.width < 0 || size.Area() / kMaxPixelsPerByte > std::ssize(dib)) return std::nullopt;
 
   TKvDibbitmap drawing;
   if (!CopyDIBToDibbitmap(dib, drawing).drawn) return std::nullopt;

@@ -48,6 +48,32 @@ TEST(ImagingAnnotations, MarksOfEveryKindComeBack) {
   }
 }
 
+// Other programs may store an image with its rows from the top down, under a negative height.
+TEST(ImagingAnnotations, ReadsAnImageOfRowsFromTheTopDown) {
+  constexpr Size kSize = {9, 4};
+  constexpr size_t kRowLen = 28;
+  TKvImagingAnnot marks;
+  AddMark(marks, kEmbeddedImage).Image = TestPicture(kSize);
+  Bytes block = SaveToStandardBuffer(marks);
+  const Bytes header = ByteWriter().U32(40).U32(kSize.width).U32(kSize.height).Release();
+  const auto at = static_cast<size_t>(
+      std::search(block.begin(), block.end(), header.begin(), header.end()) - block.begin());
+  ASSERT_LT(at, block.size());
+  Store<uint32_t>(&block[at + 8], static_cast<uint32_t>(-kSize.height));
+  for (size_t top = 0, bottom = kSize.height - 1; top < bottom; ++top, --bottom) {
+    std::swap_ranges(&block[at + 40 + top * kRowLen], &block[at + 40 + (top + 1) * kRowLen],
+                     &block[at + 40 + bottom * kRowLen]);
+  }
+
+  const TKvImagingAnnot loaded = Loaded(block);
+  ASSERT_EQ(loaded.Objects.size(), 1u);
+  const bool systemDraws = TKvDibbitmap().AllocateBits(1, 1, 24);
+  ASSERT_EQ(loaded.Objects[0].Image.has_value(), systemDraws);
+  if (systemDraws) {
+    EXPECT_TRUE(SameColors(*loaded.Objects[0].Image, TestPicture(kSize)));
+  }
+}
+
 TEST(ImagingAnnotations, ReadsA16BitBlockFromAnotherScreen) {
   ByteWriter block;
   block.U32(0).U32(0);

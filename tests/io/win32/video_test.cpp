@@ -1,5 +1,6 @@
 #include "io/file_formats.h"
 #include "io/image_io.h"
+#include "model/byte_writer.h"
 #include "support/files.h"
 #include "support/host.h"
 #include "support/images.h"
@@ -71,6 +72,129 @@ TEST(Video, GivesTheFrameThatIsAskedFor) {
     EXPECT_EQ(engine.Params.SamplesPerPixel, PixelFormatChannels(format));
     engine.LoadFromAVI(3);
     EXPECT_TRUE(engine.Aborting);
+  }
+}
+
+// ---- Uncompressed video as common muxers write it, with the rows from the top down by default
+
+constexpr Size kRawFrameSize{128, 128};
+
+Bytes Chunk(std::string_view id, ConstByteSpan data) {
+  return ByteWriter().Text(id).U32(std::ssize(data)).Append(data).PadTo(2).Release();
+}
+
+Bytes List(std::string_view id, std::string_view type, std::initializer_list<Bytes> items) {
+  ByteWriter list;
+  list.Text(type);
+  for (const Bytes& item : items) list.Append(item);
+  return Chunk(id, list.Data());
+}
+
+// The rows of a frame as the file stores them: pixels of `bitCount` bits, without padding at
+// this width.
+Bytes StoredRows(const TKvBitmap& frame, int bitCount, bool topDown) {
+  ByteWriter rows;
+  for (int i = 0; i < frame.GetHeight(); ++i) {
+    const int y = topDown ? i : frame.GetHeight() - 1 - i;
+    for (int x = 0; x < frame.GetWidth(); ++x) {
+      const TRGBPixel color = frame.GetPixelRGB(x, y);
+      if (bitCount == 8) {
+        rows.U8(frame.Row(y)[x]);
+      } else if (bitCount == 16) {
+        rows.U16((color.Red >> 3) << 10 | (color.Green >> 3) << 5 | color.Blue >> 3);
+      } else {
+        rows.U8(color.Blue).U8(color.Green).U8(color.Red);
+      }
+    }
+  }
+  return rows.Release();
+}
+
+// Frames of 8 bits take the palette of the first. A top-down file declares a negative height. The
+// stream's list ends in room that the writer kept for an index.
+std::filesystem::path WriteRawVideo(const std::string& name, const std::vector<TKvBitmap>& frames,
+                                    int bitCount, bool topDown) {
+  constexpr int kKeyFrame = 0x10;
+  constexpr int kHasIndex = 0x10;
+  const Size size = frames[0].GetSize();
+  const auto count = static_cast<uint32_t>(frames.size());
+  const uint32_t frameBytes = size.Area() * bitCount / 8;
+
+  ByteWriter mainHeader;
+  mainHeader.U32(40'000).U32(frameBytes * 25).U32(0).U32(kHasIndex).U32(count).U32(0).U32(1);
+  mainHeader.U32(frameBytes).U32(size.width).U32(size.height).Zeros(16);
+  ByteWriter streamHeader;
+  streamHeader.Text("vids").U32(0).U32(0).U16(0).U16(0).U32(0).U32(1).U32(25).U32(0).U32(count);
+  streamHeader.U32(frameBytes).U32(UINT32_MAX).U32(0);
+  streamHeader.U16(0).U16(0).U16(size.width).U16(size.height);
+  const int colors = bitCount == 8 ? 256 : 0;
+  ByteWriter format;
+  format.U32(40).U32(size.width).U32(topDown ? -size.height : size.height).U16(1).U16(bitCount);
+  format.U32(0).U32(frameBytes).U32(0).U32(0).U32(colors).U32(colors);
+  for (int i = 0; i < colors; ++i) format.U32(ColorInteger(frames[0].GetPaletteColor(i)));
+
+  ByteWriter movie;
+  movie.Text("movi");
+  ByteWriter index;
+  for (const TKvBitmap& frame : frames) {
+    index.Text("00db").U32(kKeyFrame).U32(movie.Size()).U32(frameBytes);
+    movie.Append(Chunk("00db", StoredRows(frame, bitCount, topDown)));
+  }
+  const Bytes file = List("RIFF", "AVI ",
+                          {List("LIST", "hdrl",
+                                {Chunk("avih", mainHeader.Data()),
+                                 List("LIST", "strl",
+                                      {Chunk("strh", streamHeader.Data()),
+                                       Chunk("strf", format.Data()), Chunk("JUNK", Bytes(24))})}),
+                           Chunk("LIST", movie.Data()), Chunk("idx1", index.Data())});
+  const std::filesystem::path path = ScratchPath(name + ".avi");
+  WriteFileBytes(path, file);
+  return path;
+}
+
+// The height of the first frame as the system hands it over, which the file's header sets.
+LONG HandedHeight(const std::filesystem::path& path) {
+  AVIFileInit();
+  PAVIFILE file = nullptr;
+  PAVISTREAM stream = nullptr;
+  LONG height = 0;
+  if (AVIFileOpenW(&file, path.c_str(), OF_READ, nullptr) == S_OK) {
+    if (AVIFileGetStream(file, &stream, streamtypeVIDEO, 0) == S_OK) {
+      if (PGETFRAME getter = AVIStreamGetFrameOpen(stream, nullptr)) {
+        if (const auto* frame = static_cast<BITMAPINFOHEADER*>(AVIStreamGetFrame(getter, 0))) {
+          height = frame->biHeight;
+        }
+        AVIStreamGetFrameClose(getter);
+      }
+      AVIStreamRelease(stream);
+    }
+    AVIFileRelease(file);
+  }
+  AVIFileExit();
+  return height;
+}
+
+TEST(Video, TakesTheRowsOfTopDownFramesInTheirOrder) {
+  for (const int bitCount : {24, 8, 16}) {
+    SCOPED_TRACE(bitCount);
+    std::vector<TKvBitmap> frames;
+    for (int i = 0; i < 2; ++i) {
+      frames.push_back(TestPicture(kRawFrameSize, bitCount == 8 ? kv8p : kv24RGB));
+      frames.back().FillRect(i, 0, i, 9, 0);
+    }
+    const std::string name = "raw" + std::to_string(bitCount);
+    const std::filesystem::path topDown = WriteRawVideo(name + "-top-down", frames, bitCount, true);
+    const std::filesystem::path bottomUp = WriteRawVideo(name, frames, bitCount, false);
+    ASSERT_EQ(HandedHeight(topDown), -kRawFrameSize.height);
+    ASSERT_EQ(HandedHeight(bottomUp), kRawFrameSize.height);
+
+    const TKvBitmap read = HostRead(topDown);
+    EXPECT_TRUE(SameColors(read, HostRead(bottomUp)));
+    EXPECT_TRUE(SameColors(read, frames[0], bitCount == 16 ? 7 : 0));
+    TImageIO engine;
+    ASSERT_EQ(engine.OpenAVIFile(WideName(topDown)), 2);
+    engine.LoadFromAVI(1);
+    EXPECT_TRUE(SameColors(*engine.KvBitmap(), frames[1], bitCount == 16 ? 7 : 0));
   }
 }
 
