@@ -22,9 +22,10 @@ int IndexOfApp1(const TKvMarkerList& markers, PayloadTest wanted) {
   return -1;
 }
 
-// The resolution of the JFIF header holds, unless it is the 1 : 1 that stands for none.
+// The resolution of the JFIF header holds, unless it is the 1 : 1 that stands for none. Some
+// writers put an XMP segment first.
 bool LoadExif(TIOParamsVals& params) {
-  const int index = params.JpegMarkers.IndexOf(kMarkerApp1);
+  const int index = IndexOfApp1(params.JpegMarkers, IsEXIFBlock);
   const int dpiX = params.DpiX;
   const int dpiY = params.DpiY;
   if (index < 0 || !LoadEXIFFromBuffer(params.JpegMarkers.GetMarkerData(index), params)) {
