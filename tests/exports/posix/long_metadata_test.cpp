@@ -2,6 +2,8 @@
 // that kovra4Save wrote, as ExifTool and exiv2 read them.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "kovra.h"
 #include "support/files.h"
 #include "support/host.h"
@@ -27,6 +29,56 @@ std::string Exiftool(const std::string& options, const fs::path& file) {
 
 std::string ExifFields(const fs::path& file) {
   return Exiftool("-n -@ " + Quoted(Fixture("exif.args")), file);
+}
+
+// A few of them as exiv2 reads them.
+std::string Exiv2Fields(const fs::path& file) {
+  std::string keys;
+  for (const char* key : {"Image.Make", "Image.Model", "Image.Copyright", "Photo.DateTimeOriginal",
+                          "Photo.UserComment", "GPSInfo.GPSLatitude"}) {
+    keys += std::string(" -K Exif.") + key;
+  }
+  return RunTool("exiv2 -q -Pkt" + keys + " " + Quoted(file));
+}
+
+// What ExifTool finds wrong with the file's structure and values, but for tags that the parameters
+// have no place for.
+std::string Warnings(const fs::path& file) {
+  std::istringstream lines(RunTool("exiftool -a -s -validate -warning " + Quoted(file)));
+  std::string said;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("Warning") && line.find("Missing required") == std::string::npos) {
+      said += line + "\n";
+    }
+  }
+  return said;
+}
+
+// The saves of a JPEG file keep the EXIF data, and so the next saves too.
+TEST(LongMetadata, KeepsTheExifFieldsWhenTheThumbnailNoLongerFits) {
+  const fs::path source = Fixture("noise-thumbnail.jpg");
+  const fs::path once = Saved(source, "jpg");
+  for (const fs::path& saved : {once, Saved(once, "jpg")}) {
+    EXPECT_EQ(ExifFields(saved), ExifFields(source)) << saved.filename();
+    EXPECT_EQ(Exiv2Fields(saved), Exiv2Fields(source));
+    EXPECT_EQ(Warnings(saved), "");
+  }
+}
+
+// The one field that no segment could hold besides the others is the one left out.
+TEST(LongMetadata, LeavesOutADescriptionThatFillsTheSegment) {
+  const fs::path source = Fixture("long-description.tif");
+  const std::string fields = ExifFields(source);
+  const size_t description = fields.find("[IFD0]          ImageDescription");
+  ASSERT_NE(description, std::string::npos);
+  const std::string others =
+      fields.substr(0, description) + fields.substr(fields.find('\n', description) + 1);
+
+  const fs::path saved = Saved(source, "jpg");
+  EXPECT_EQ(ExifFields(saved), others);
+  EXPECT_EQ(Exiv2Fields(saved), Exiv2Fields(source));
+  EXPECT_EQ(Warnings(saved), "");
+  EXPECT_EQ(ExifFields(Saved(source, "tif")), fields);
 }
 
 // The XMP segment comes first; the EXIF data still gives the fields and the thumbnail.

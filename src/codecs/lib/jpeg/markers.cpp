@@ -92,7 +92,7 @@ void StoreJpegMetadata(TIOParamsVals& params) {
     if (const int index = IndexOfApp1(markers, IsEXIFBlock); index >= 0) {
       markers.DeleteMarker(index);
     }
-    PutMarker(markers, -1, kMarkerApp1, SaveEXIFToBuffer(params));
+    PutMarker(markers, -1, kMarkerApp1, SaveEXIFToBuffer(params, kMaxMarkerPayload));
   }
   if (!params.XmpInfo.empty()) {
     PutMarker(markers, IndexOfApp1(markers, IsXMPBlock), kMarkerApp1, SaveXMPToBuffer(params));

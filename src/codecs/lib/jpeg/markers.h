@@ -8,7 +8,7 @@ class TIOParamsVals;
 // Loads IPTC, EXIF and XMP from JpegMarkers, and tells whether there was an EXIF block.
 bool LoadJpegMetadata(TIOParamsVals& params);
 
-// The other way, before a save. A block that is too long for one segment is left out.
+// The other way, before a save.
 void StoreJpegMetadata(TIOParamsVals& params);
 
 // Writes the resolution into the resolution resource of a saved APP13 segment, if there is one.

@@ -59,6 +59,24 @@ TKvBitmap TurnedLikeTheImage(const TKvBitmap& thumbnail, int orientation) {
   return turned;
 }
 
+// The fields, and the thumbnail as a second directory.
+Bytes EncodeBlock(const TIOParamsVals& fields, const TIOParamsVals& image,
+                  const TKvBitmap* thumbnail) {
+  TMemoryStream stream;
+  TIOParamsVals written;
+  written.Assign(fields);
+  Encode(stream, nullptr, written, false);
+  if (thumbnail != nullptr) {
+    TIOParamsVals second;
+    second.SetImageIndex(1);
+    second.SetDpi(image.DpiX, image.DpiY);
+    second.TiffCompression = TiffCompressionKind::kOldJpeg;
+    const TKvBitmap stored = TurnedLikeTheImage(*thumbnail, image.TiffOrientation);
+    Encode(stream, &stored, second, true);
+  }
+  return ByteWriter().Text(kExifIdentifier).Append(stream.Memory()).Release();
+}
+
 // Besides TIFF's own, the versions that two kinds of camera put into the header.
 bool IsPlausibleHeader(ConstByteSpan bytes, int64_t streamSize) {
   constexpr int kVersions[] = {tiff::kVersion, 0x4F52, 0x5352};
@@ -88,23 +106,19 @@ void CopyEXIFParams(const TIOParamsVals& source, TIOParamsVals& dest) {
   if (source.ExifYResolution.Present()) dest.SetExifYResolution(source.ExifYResolution);
 }
 
-Bytes SaveEXIFToBuffer(const TIOParamsVals& params) {
-  const bool hasThumbnail = params.ExifThumbnail && !params.ExifThumbnail->IsEmpty();
-  if (!tiff::HasExifFields(params) && !hasThumbnail) return {};
-  TMemoryStream stream;
+Bytes SaveEXIFToBuffer(const TIOParamsVals& params, size_t mostBytes) {
+  const TKvBitmap* thumbnail =
+      params.ExifThumbnail && !params.ExifThumbnail->IsEmpty() ? &*params.ExifThumbnail : nullptr;
+  if (!tiff::HasExifFields(params) && thumbnail == nullptr) return {};
+  Bytes block = EncodeBlock(params, params, thumbnail);
+  if (block.size() <= mostBytes) return block;
+
   TIOParamsVals fields;
   fields.Assign(params);
-  Encode(stream, nullptr, fields, false);
-
-  if (hasThumbnail) {
-    TIOParamsVals thumbnail;
-    thumbnail.SetImageIndex(1);
-    thumbnail.SetDpi(params.DpiX, params.DpiY);
-    thumbnail.TiffCompression = TiffCompressionKind::kOldJpeg;
-    const TKvBitmap stored = TurnedLikeTheImage(*params.ExifThumbnail, params.TiffOrientation);
-    Encode(stream, &stored, thumbnail, true);
-  }
-  return ByteWriter().Text(kExifIdentifier).Append(stream.Memory()).Release();
+  do {
+    block = EncodeBlock(fields, params, nullptr);
+  } while (block.size() > mostBytes && tiff::DropLargestExifField(fields));
+  return block.size() <= mostBytes ? block : Bytes();
 }
 
 bool LoadEXIFFromBuffer(ConstByteSpan payload, TIOParamsVals& params) {

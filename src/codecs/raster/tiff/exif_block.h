@@ -14,8 +14,9 @@ class TIOParamsVals;
 void CopyEXIFParams(const TIOParamsVals& source, TIOParamsVals& dest);
 
 // The payload of an APP1 segment, with the thumbnail if there is one. Empty when the image has no
-// EXIF field and no thumbnail.
-Bytes SaveEXIFToBuffer(const TIOParamsVals& params);
+// EXIF field and no thumbnail. A payload that would pass mostBytes goes without its thumbnail, and
+// then without as many of the largest fields as it takes, which keeps the most of them.
+Bytes SaveEXIFToBuffer(const TIOParamsVals& params, size_t mostBytes = SIZE_MAX);
 
 // False when the payload is no EXIF block; a damaged one gives what can be read of it. The
 // resolution arrives in dots per inch whatever ExifResolutionUnit says, and is 0 when absent.

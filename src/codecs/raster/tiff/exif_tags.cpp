@@ -1,5 +1,6 @@
 #include "codecs/raster/tiff/exif_tags.h"
 
+#include <functional>
 #include <variant>
 
 #include "codecs/raster/tiff/maker_note.h"
@@ -317,6 +318,19 @@ void WriteUserComment(DirectoryWriter& exif, const Fields& params) {
   exif.Add(kTagUserComment, FieldType::kUndefined, AsBytes(code + *params.ExifUserComment));
 }
 
+// The bytes of the value, which come with an entry of the same size for every field.
+template <class T>
+size_t ValueSize(const ExifValue<T>& value) {
+  if constexpr (std::is_same_v<T, std::string>) return value->size() + 1;
+  if constexpr (std::is_same_v<T, WideString>) return (value->size() + 1) * sizeof(char16_t);
+  return sizeof(uint32_t) * (std::is_integral_v<T> ? 1 : 2);
+}
+
+template <class T, size_t N>
+size_t ValueSize(const ExifValues<T, N>& values) {
+  return values.Values().size() * (std::is_integral_v<T> ? sizeof(uint16_t) : 2 * sizeof(uint32_t));
+}
+
 bool HasExifDirectory(const Fields& params) {
   return AnyPresent(kExifFields, params) || params.ExifUserComment.Present() ||
          !params.ExifMakerNote.Entries().empty();
@@ -361,6 +375,47 @@ bool HasExifFields(const TIOParamsVals& params) {
          params.ExifYResolution.Present() || params.ExifResolutionUnit.Present() ||
          AnyPresent(kMainFields, params) || HasExifDirectory(params) ||
          AnyPresent(kGpsFields, params);
+}
+
+bool DropLargestExifField(TIOParamsVals& params) {
+  size_t largest = 0;
+  std::function<void()> drop;
+  const auto consider = [&](size_t size, std::function<void()> dropIt) {
+    if (size > largest) {
+      largest = size;
+      drop = std::move(dropIt);
+    }
+  };
+  using Table = std::span<const Field>;
+  for (const Table fields : {Table(kMainFields), Table(kExifFields), Table(kGpsFields)}) {
+    for (const Field& field : fields) {
+      std::visit(
+          [&](auto member) {
+            auto& value = params.*member;
+            if (!value.Present()) return;
+            consider(ValueSize(value), [&value] { value = std::decay_t<decltype(value)>(); });
+          },
+          field.member);
+    }
+  }
+  const size_t described =
+      std::max(params.ExifImageDescription.Present() ? params.ExifImageDescription->size() : 0,
+               params.TiffImageDescription.size());
+  if (described > 0) {
+    consider(described + 1, [&] {
+      params.ExifImageDescription = ExifValue<std::string>();
+      params.TiffImageDescription.clear();
+    });
+  }
+  if (params.ExifUserComment.Present()) {
+    consider(kCommentCodeSize + params.ExifUserComment->size(),
+             [&] { params.ExifUserComment = ExifValue<std::string>(); });
+  }
+  if (!params.ExifMakerNote.Entries().empty()) {
+    consider(params.ExifMakerNote.Data.size(), [&] { params.ExifMakerNote = TKvTagsHandler(); });
+  }
+  if (drop) drop();
+  return drop != nullptr;
 }
 
 }  // namespace kovra::tiff

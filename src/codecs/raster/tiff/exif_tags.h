@@ -14,4 +14,8 @@ void WriteExifTags(DirectoryWriter& main, const TIOParamsVals& params);
 // The image has a field that an EXIF block holds, the description that a TIFF file gave too.
 bool HasExifFields(const TIOParamsVals& params);
 
+// Makes absent the field whose value takes the most bytes, the maker note and the description
+// among them; false when none is left. Orientation and resolution, a few bytes each, stay.
+bool DropLargestExifField(TIOParamsVals& params);
+
 }  // namespace kovra::tiff
