@@ -61,6 +61,13 @@ bool TKvMarkerList::SetMarker(int index, uint8_t code, ConstByteSpan payload) {
   return true;
 }
 
+bool TKvMarkerList::InsertMarker(int index, uint8_t code, ConstByteSpan payload) {
+  if (index < 0 || index > Count()) throw std::out_of_range("No such marker");
+  if (payload.size() > kMaxMarkerPayload) return false;
+  markers_.insert(begin() + index, {code, Bytes(payload.begin(), payload.end())});
+  return true;
+}
+
 void TKvMarkerList::DeleteMarker(int index) {
   markers_.erase(begin() + (&markers_.at(index) - markers_.data()));
 }

@@ -39,9 +39,11 @@ class TKvMarkerList {
   // The first marker of this code, or -1.
   int IndexOf(uint8_t code) const;
 
-  // Both refuse a payload that no segment can hold.
+  // Each refuses a payload that no segment can hold.
   bool AddMarker(uint8_t code, ConstByteSpan payload);
   bool SetMarker(int index, uint8_t code, ConstByteSpan payload);
+  // Before the marker at the index, or last for the index Count().
+  bool InsertMarker(int index, uint8_t code, ConstByteSpan payload);
 
   void DeleteMarker(int index);
   template <class Predicate>

@@ -81,6 +81,56 @@ TEST(LongMetadata, LeavesOutADescriptionThatFillsTheSegment) {
   EXPECT_EQ(ExifFields(Saved(source, "tif")), fields);
 }
 
+struct Case {
+  const char* source;
+  const char* type;
+};
+
+std::string CaseName(const testing::TestParamInfo<Case>& test) {
+  std::string name = std::string(test.param.source) + "_as_" + test.param.type;
+  std::ranges::replace(name, '.', '_');
+  std::ranges::replace(name, '-', '_');
+  return name;
+}
+
+// The datasets but the version of the record, which our TIFF files have and JPEG files do not.
+std::string Datasets(const fs::path& file) {
+  std::istringstream lines(RunTool("exiv2 -pi " + Quoted(file)));
+  std::string datasets;
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with("Iptc.Application2.RecordVersion ")) datasets += line + "\n";
+  }
+  return datasets;
+}
+
+std::string IptcFields(const fs::path& file) {
+  return Exiftool("-IPTC:all -x IPTC:ApplicationRecordVersion", file);
+}
+
+// ExifTool spreads them over two APP13 segments; a TIFF file holds them in one tag.
+class LongIptc : public testing::TestWithParam<Case> {};
+
+TEST_P(LongIptc, KeepsEveryDataSet) {
+  const fs::path source = Fixture(GetParam().source);
+  const fs::path saved = Saved(source, GetParam().type);
+  EXPECT_EQ(IptcFields(saved), IptcFields(source));
+  if (saved.extension() == ".jpg") {
+    EXPECT_EQ(Warnings(saved), "");
+    const std::string datasets = Datasets(saved);
+    EXPECT_EQ(datasets, Datasets(source));
+    EXPECT_EQ(std::ranges::count(datasets, '\n'), 1001);
+  }
+}
+
+constexpr Case kIptcCases[] = {
+    {"many-keywords.jpg", "jpg"},
+    {"many-keywords.jpg", "tif"},
+    {"many-keywords.jpg", "psd"},
+    {"many-keywords.tif", "jpg"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Exports, LongIptc, testing::ValuesIn(kIptcCases), CaseName);
+
 // The XMP segment comes first; the EXIF data still gives the fields and the thumbnail.
 TEST(LongMetadata, FindsExifBehindAnXmpSegment) {
   const fs::path source = Fixture("exif-last.jpg");

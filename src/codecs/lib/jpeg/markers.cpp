@@ -1,5 +1,6 @@
 #include "codecs/lib/jpeg/markers.h"
 
+#include "codecs/lib/jpeg/long_blocks.h"
 #include "codecs/raster/tiff/exif_block.h"
 #include "codecs/raster/tiff/exif_tags.h"
 #include "model/byte_reader.h"
@@ -51,8 +52,7 @@ void PutMarker(TKvMarkerList& markers, int index, uint8_t code, ConstByteSpan bl
 
 void StoreIptc(const TKvIPTCInfoList& iptc, TKvMarkerList& markers) {
   if (!iptc.UserChanged && (iptc.Count() == 0 || markers.Count() > 0)) return;
-  PutMarker(markers, markers.IndexOf(kMarkerApp13), kMarkerApp13,
-            iptc.SaveToBuffer(IptcFraming::kResourceHeader));
+  PutPhotoshopSegments(markers, iptc.SaveToBuffer(IptcFraming::kResourceHeader));
 }
 
 // Where the data of the resolution resource begins, if the segment holds it whole with room for
@@ -73,8 +73,8 @@ std::optional<size_t> FindResolutionResource(ConstByteSpan payload, size_t size)
 
 bool LoadJpegMetadata(TIOParamsVals& params) {
   const TKvMarkerList& markers = params.JpegMarkers;
-  if (const int index = markers.IndexOf(kMarkerApp13); index >= 0) {
-    params.IptcInfo.LoadFromBuffer(markers.GetMarkerData(index));
+  if (markers.IndexOf(kMarkerApp13) >= 0) {
+    params.IptcInfo.LoadFromBuffer(JoinPhotoshopSegments(markers));
   }
   const bool hasExif = LoadExif(params);
   if (const int index = IndexOfApp1(markers, IsXMPBlock); index >= 0) {
