@@ -2,6 +2,7 @@
 // that kovra4Save wrote, as ExifTool and exiv2 read them.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <sstream>
 
 #include "kovra.h"
@@ -84,6 +85,7 @@ TEST(LongMetadata, LeavesOutADescriptionThatFillsTheSegment) {
 struct Case {
   const char* source;
   const char* type;
+  size_t properties = 0;  // With the toolkit's name.
 };
 
 std::string CaseName(const testing::TestParamInfo<Case>& test) {
@@ -130,6 +132,59 @@ constexpr Case kIptcCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Exports, LongIptc, testing::ValuesIn(kIptcCases), CaseName);
+
+// In any order, and but for the name of the extension, the digest of however the writer laid it
+// out.
+std::set<std::string> XmpFields(const fs::path& file) {
+  std::istringstream lines(Exiftool("-XMP:all", file));
+  std::set<std::string> fields;
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with("[XMP-xmpNote]   HasExtendedXMP ")) fields.insert(line);
+  }
+  return fields;
+}
+
+// ExifTool moves a long property to the extension of the packet, a TIFF file has room for it in
+// the packet.
+class LongXmp : public testing::TestWithParam<Case> {};
+
+TEST_P(LongXmp, KeepsEveryProperty) {
+  const fs::path source = Fixture(GetParam().source);
+  const fs::path saved = Saved(source, GetParam().type);
+  const std::set<std::string> fields = XmpFields(source);
+  ASSERT_EQ(fields.size(), GetParam().properties);
+  EXPECT_EQ(XmpFields(saved), fields);
+  if (saved.extension() == ".jpg") {
+    EXPECT_EQ(Warnings(saved), "");
+    EXPECT_EQ(XmpFields(Saved(saved, "jpg")), fields);
+    EXPECT_EQ(XmpFields(Saved(saved, "tif")), fields);
+  }
+}
+
+constexpr Case kXmpCases[] = {
+    {"long-xmp.jpg", "jpg", 3},    {"long-xmp.jpg", "tif", 3},   {"long-xmp.tif", "jpg", 3},
+    {"three-parts.tif", "jpg", 4}, {"attributes.tif", "jpg", 4},
+};
+
+INSTANTIATE_TEST_SUITE_P(Exports, LongXmp, testing::ValuesIn(kXmpCases), CaseName);
+
+// The largest property goes to the extension, which exiv2 does not read, and the others stay.
+TEST(LongMetadata, KeepsWhatFitsInTheXmpPacketItself) {
+  const struct {
+    const char* source;
+    std::vector<std::string> kept;
+    std::string moved;
+  } kCases[] = {
+      {"three-parts.tif", {"Xmp.dc.title", "Xmp.dc.description"}, "Xmp.dc.rights"},
+      {"attributes.tif", {"Xmp.dc.title", "Xmp.xmp.Label"}, "Xmp.photoshop.Instructions"},
+  };
+  for (const auto& [source, kept, moved] : kCases) {
+    const std::string packet = RunTool("exiv2 -px " + Quoted(Saved(Fixture(source), "jpg")));
+    for (const std::string& key : kept) EXPECT_NE(packet.find(key + " "), std::string::npos) << key;
+    EXPECT_EQ(packet.find(moved + " "), std::string::npos) << moved;
+    EXPECT_NE(packet.find("Xmp.xmpNote.HasExtendedXMP "), std::string::npos) << source;
+  }
+}
 
 // The XMP segment comes first; the EXIF data still gives the fields and the thumbnail.
 TEST(LongMetadata, FindsExifBehindAnXmpSegment) {

@@ -14,8 +14,6 @@ namespace {
 using namespace std::string_view_literals;
 using PayloadTest = bool (*)(ConstByteSpan payload);
 
-bool IsXMPBlock(ConstByteSpan payload) { return GetXMPPacket(payload).has_value(); }
-
 int IndexOfApp1(const TKvMarkerList& markers, PayloadTest wanted) {
   for (int i = 0; i < markers.Count(); ++i) {
     if (markers.GetMarkerType(i) == kMarkerApp1 && wanted(markers.GetMarkerData(i))) return i;
@@ -77,8 +75,8 @@ bool LoadJpegMetadata(TIOParamsVals& params) {
     params.IptcInfo.LoadFromBuffer(JoinPhotoshopSegments(markers));
   }
   const bool hasExif = LoadExif(params);
-  if (const int index = IndexOfApp1(markers, IsXMPBlock); index >= 0) {
-    LoadXMPFromBuffer(markers.GetMarkerData(index), params);
+  if (std::optional<std::string> packet = JoinXmpSegments(markers)) {
+    params.XmpInfo = std::move(*packet);
   }
   return hasExif;
 }
@@ -94,9 +92,7 @@ void StoreJpegMetadata(TIOParamsVals& params) {
     }
     PutMarker(markers, -1, kMarkerApp1, SaveEXIFToBuffer(params, kMaxMarkerPayload));
   }
-  if (!params.XmpInfo.empty()) {
-    PutMarker(markers, IndexOfApp1(markers, IsXMPBlock), kMarkerApp1, SaveXMPToBuffer(params));
-  }
+  if (!params.XmpInfo.empty()) PutXmpSegments(markers, params.XmpInfo);
 }
 
 void UpdateAPP13Resolution(TIOParamsVals& params) {

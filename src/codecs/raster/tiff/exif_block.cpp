@@ -13,7 +13,6 @@ namespace {
 using namespace std::string_view_literals;
 
 constexpr std::string_view kExifIdentifier = "Exif\0\0"sv;
-constexpr std::string_view kXmpIdentifier = "http://ns.adobe.com/xap/1.0/\0"sv;
 constexpr size_t kXmpUnversionedLength = 24;
 
 // Each reads the structure at the stream's position, and keeps the position. Damage is no failure
@@ -166,8 +165,10 @@ bool LoadXMPFromBuffer(ConstByteSpan payload, TIOParamsVals& params) {
   return packet.has_value();
 }
 
-Bytes SaveXMPToBuffer(const TIOParamsVals& params) {
-  return ByteWriter().Text(kXmpIdentifier).Text(params.XmpInfo).Release();
+Bytes SaveXMPToBuffer(const TIOParamsVals& params) { return SaveXMPToBuffer(params.XmpInfo); }
+
+Bytes SaveXMPToBuffer(std::string_view packet) {
+  return ByteWriter().Text(kXmpIdentifier).Text(packet).Release();
 }
 
 }  // namespace kovra

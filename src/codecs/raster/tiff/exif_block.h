@@ -28,9 +28,13 @@ int64_t FindTIFFHeader(TStream& stream);
 // Reads the fields and the thumbnail of the TIFF structure at the position, which it keeps.
 void LoadEXIFFromTIFFStream(TStream& stream, TIOParamsVals& params);
 
+// What an APP1 payload of XMP begins with.
+inline constexpr std::string_view kXmpIdentifier{"http://ns.adobe.com/xap/1.0/", 29};
+
 // The packet inside the payload of an APP1 segment; nothing when the payload is not XMP.
 std::optional<std::string_view> GetXMPPacket(ConstByteSpan payload);
 bool LoadXMPFromBuffer(ConstByteSpan payload, TIOParamsVals& params);
 Bytes SaveXMPToBuffer(const TIOParamsVals& params);
+Bytes SaveXMPToBuffer(std::string_view packet);
 
 }  // namespace kovra

@@ -50,8 +50,9 @@ TEST(JpegTools, ExifToolFindsTheMetadataAfterALoadAndASave) {
 
   engine.Params.IptcInfo.Clear();
   engine.Params.IptcInfo.AddData(2, 90, AsBytes("Linz"));
+  // Padding that would not fit in the segment is left out.
   engine.Params.XmpInfo.append(70'000, ' ');
-  EXPECT_EQ(Tags(engine, "-Make -City -Title"), "Acme,Linz\n");
+  EXPECT_EQ(Tags(engine, "-Make -City -Title"), "Acme,Linz,Label\n");
 }
 
 }  // namespace
