@@ -38,7 +38,7 @@ Declared Read(ConstByteSpan input, FuzzedReader reader, void (*setUp)(TIOParamsV
 }  // namespace
 
 int64_t DeclaredBlockBytes(const TIOParamsVals& params) {
-  const int bits = params.BitsPerSample * params.SamplesPerPixel;
+  const int64_t bits = int64_t{params.BitsPerSample} * params.SamplesPerPixel;
   const TKvPixelFormat format = bits == 1 ? kv1g : bits <= 8 ? kv8g : kv24RGB;
   const Size size{std::max(params.Width, 0), std::max(params.Height, 0)};
   return size.IsEmpty() ? 0 : DeliveredBytes(size, format);
