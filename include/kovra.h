@@ -4,9 +4,11 @@
  * the ordinal given here. It runs to its end on the caller's thread and lets no exception out. Any
  * number of threads may call at once. Text is zero-terminated and in the system code page.
  *
- * Images come in as a global-memory block that holds the complete bytes of an image file. The
- * format is told from the content, so a bitmap needs its "BM" file header; metafiles, WBMP and AVI
- * cannot come in a block. The block stays the caller's, and is neither changed nor freed.
+ * Images come in as a global-memory block, movable or fixed, that holds the complete bytes of an
+ * image file. The format is told from the content, so a bitmap needs its "BM" file header: a packed
+ * bitmap that a function handed out goes back in with a BITMAPFILEHEADER in front, as README.md
+ * shows, and without one the call fails. Metafiles, WBMP and AVI cannot come in a block. The block
+ * stays the caller's, and is neither changed nor freed.
  *
  * Images go out as a packed device-independent bitmap in a new movable block, which the caller
  * frees with GlobalFree:
@@ -49,7 +51,7 @@ extern "C" {
 #endif
 
 /* Ordinal 10. Reads the file, or the "http://" address, into a packed bitmap. The extension alone
- * names a file's format; of several pages or frames the first is read.
+ * names a file's format, as README.md lists them; of several pages or frames the first is read.
  *
  * A read from an address is bounded. The server must take the connection within 30 seconds, and
  * the whole read, redirections and transfer included, must end within 120 seconds. At most 10
@@ -61,20 +63,25 @@ extern "C" {
  * into it. */
 int KOVRA_CALL kovra4Read(const char* fileName, HGLOBAL* dib);
 
-/* Ordinal 6. Writes the image to a file in the format that the extension names. On failure an
- * existing file stays as it was, unless its folder allows no new file beside it. */
+/* Ordinal 6. Writes the image, the bytes of a whole file (a packed bitmap needs its file header),
+ * to a file in the format that the extension names; README.md lists the extensions. An extension
+ * that names no format written fails. On failure an existing file stays as it was, unless its
+ * folder allows no new file beside it. */
 int KOVRA_CALL kovra4Save(HGLOBAL image, const char* fileName);
 
-/* Ordinal 8. Gives a pale, 24-bit form of the image, fit to be a background: its contrast is
- * lowered and its brightness raised by a fixed amount. `unused` is not read. */
+/* Ordinal 8. Gives a pale, 24-bit form of the image, the bytes of a whole file (a packed bitmap
+ * needs its file header), fit to be a background: its contrast is lowered and its brightness raised
+ * by a fixed amount. `unused` is not read. */
 int KOVRA_CALL kovra4AdjustBrightness(HGLOBAL image, HGLOBAL* dib, int unused);
 
-/* Ordinal 9. Turns the image counter-clockwise by `angle` degrees, then exchanges left and right if
+/* Ordinal 9. Turns the image, the bytes of a whole file (a packed bitmap needs its file header),
+ * counter-clockwise by `angle` degrees, then exchanges left and right if
  * `mirror` is not 0, then top and bottom if `flip` is not 0. A multiple of 90 degrees is exact; any
  * other angle enlarges the canvas and leaves its corners white. */
 int KOVRA_CALL kovra4Transform(HGLOBAL image, HGLOBAL* dib, int angle, int mirror, int flip);
 
-/* Ordinal 2. Converts the image, in any format, to the bytes of a PNG file. The new movable block
+/* Ordinal 2. Converts the image, the bytes of a whole file in any format (a packed bitmap needs its
+ * file header), to the bytes of a PNG file. The new movable block
  * has exactly their size, and the caller frees it with GlobalFree. */
 int KOVRA_CALL kovra4Dib2PNG(HGLOBAL image, HGLOBAL* png);
 
@@ -108,9 +115,11 @@ int KOVRA_CALL kovra4OpenMAX(HWND owner, char* fileName, const char* initialDir,
  */
 int KOVRA_CALL kovra4OpenClipart(HWND owner, char* fileName, int edition, int clipArtParam);
 
-/* Ordinal 3. Asks for a name and for the options of its format, then does what kovra4Save does. The
- * JPEG quality starts at 100. Gives KOVRA_FAILED also when the user cancels, and without any dialog
- * when the block holds no image. */
+/* Ordinal 3. Asks for a name and for the options of its format, then does what kovra4Save does with
+ * the image, the bytes of a whole file (a packed bitmap needs its file header). The JPEG quality
+ * starts at 100. Gives KOVRA_FAILED alike when the user cancels and when the save fails, and
+ * without any dialog when the block holds no image. After a failed save the buffer holds the chosen
+ * name. */
 int KOVRA_CALL kovra4SaveEx(HGLOBAL image, HWND owner, char* fileName, const char* initialDir);
 
 #ifdef __cplusplus
