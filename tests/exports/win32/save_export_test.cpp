@@ -56,12 +56,19 @@ TEST_F(SaveExport, WritesNothingWhenCancelledOrUnable) {
   EXPECT_EQ(Save([](const DialogUser& user) { user.Press(VK_ESCAPE); }), KOVRA_FAILED);
   EXPECT_STREQ(name, "a|<b");
 
-  for (const WideString refused : {u"a.wmf", u"\u0416\u05D0\u4E2D.png"}) {
+  // A host cannot tell these from a cancel by the result, only by the name left in its buffer.
+  const struct {
+    WideString typed;
+    std::string buffer;
+  } kRefused[] = {{u"a.wmf", (folder / "a.wmf").string()}, {u"\u0416\u05D0\u4E2D.png", "label"}};
+  for (const auto& [typed, buffer] : kRefused) {
+    std::strcpy(name, "label");
     EXPECT_EQ(Save([&](const DialogUser& user) {
-                user.TypeName(refused);
+                user.TypeName(typed);
                 user.Click(IDOK);
               }),
               KOVRA_FAILED);
+    EXPECT_EQ(fs::path(name), fs::path(buffer));
   }
   EXPECT_TRUE(fs::is_empty(folder));
 
