@@ -6,6 +6,8 @@
 #include <chrono>
 #include <functional>
 #include <initializer_list>
+#include <string_view>
+#include <vector>
 
 #include "io/io_thread.h"
 #include "model/attachment.h"
@@ -340,5 +342,12 @@ class TImageIO : public ParamsOwner {
   std::atomic<bool> stopping_ = false;  // While WaitThreads cuts operations short.
   TKvIOThread thread_{Aborting};
 };
+
+// The built-in format that SaveToFile writes to a file of this extension, whatever rows were
+// registered after the built-in ones: iifUnknown where none is named. It may have no writer.
+TKvImageFormat BuiltInSaveFormat(std::string_view extension);
+
+// The extensions, with their dots, that name a save's format before the table of formats does.
+std::vector<std::string_view> FixedSaveExtensions();
 
 }  // namespace kovra

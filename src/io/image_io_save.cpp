@@ -32,15 +32,6 @@ constexpr SaveExtensions kSaveExtensions[] = {
     {iifPSD, {".psd"}},
 };
 
-TKvImageFormat FixedSaveFormat(std::string_view extension) {
-  for (const SaveExtensions& format : kSaveExtensions) {
-    for (const std::string_view listed : format.extensions) {
-      if (!listed.empty() && SameText(listed, extension)) return format.type;
-    }
-  }
-  return iifUnknown;
-}
-
 void WriteBuiltIn(const BuiltInCodec& codec, CodecCall& call) {
   if (codec.saveFormats == SaveFormats::kRgbOrBilevel) MakeRgbOrBilevel(call.bitmap);
 
@@ -67,16 +58,34 @@ void WriteRegistered(const TKvFileFormatEntry& row, CodecCall& call) {
 
 }  // namespace
 
+TKvImageFormat BuiltInSaveFormat(std::string_view extension) {
+  for (const SaveExtensions& format : kSaveExtensions) {
+    for (const std::string_view listed : format.extensions) {
+      if (!listed.empty() && SameText(listed, extension)) return format.type;
+    }
+  }
+  const TKvFileFormatEntry* row = FindFileFormatByExtension(extension);
+  return row != nullptr && row->BuiltIn ? row->FileType : iifUnknown;
+}
+
+std::vector<std::string_view> FixedSaveExtensions() {
+  std::vector<std::string_view> extensions;
+  for (const SaveExtensions& format : kSaveExtensions) {
+    for (const std::string_view listed : format.extensions) {
+      if (!listed.empty()) extensions.push_back(listed);
+    }
+  }
+  return extensions;
+}
+
 void TImageIO::SaveToFile(const WideString& fileName) {
   if (fileName.empty()) return;
   Start([this, fileName] {
     const std::string extension = ExtractFileExt(fileName);
-    const TKvImageFormat fixed = FixedSaveFormat(extension);
-    if (fixed != iifUnknown) return SaveFile(fileName, fixed);
-
+    const TKvImageFormat builtIn = BuiltInSaveFormat(extension);
     const TKvFileFormatEntry* row = FindFileFormatByExtension(extension);
-    if (row != nullptr && row->BuiltIn) {
-      SaveFile(fileName, row->FileType);
+    if (builtIn != iifUnknown) {
+      SaveFile(fileName, builtIn);
     } else if (HasRegisteredWriter(row)) {
       WriteToFile(fileName, row->FileType, [&](CodecCall& call) { WriteRegistered(*row, call); });
     } else {
