@@ -51,9 +51,11 @@ fs::path FixturePath(const fs::path& name) {
   return Existing(BinaryFolder() / KOVRA_CHECKOUT_FROM_BIN / "build/fixtures" / name);
 }
 
-fs::path DataPath(const fs::path& name) {
-  return Existing(BinaryFolder() / KOVRA_CHECKOUT_FROM_BIN / "tests/data" / name);
+fs::path CheckoutPath(const fs::path& name) {
+  return Existing(BinaryFolder() / KOVRA_CHECKOUT_FROM_BIN / name);
 }
+
+fs::path DataPath(const fs::path& name) { return CheckoutPath(fs::path("tests/data") / name); }
 
 fs::path BinaryPath(const fs::path& name) { return Existing(BinaryFolder() / name); }
 

@@ -8,6 +8,9 @@ namespace kovra {
 // A file that a script in tests/fixtures made: "tiff/x.tif" is x.tif of tiff.sh. Throws if absent.
 std::filesystem::path FixturePath(const std::filesystem::path& name);
 
+// A committed file of the checkout, such as README.md. Throws if absent.
+std::filesystem::path CheckoutPath(const std::filesystem::path& name);
+
 // A committed file in tests/data. Throws if absent.
 std::filesystem::path DataPath(const std::filesystem::path& name);
 
