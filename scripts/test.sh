@@ -23,4 +23,5 @@ if [[ $preset == win32 ]] && emulated; then
   echo "Not run on $preset, because this kernel runs 32-bit programs only under an emulator:"
   sed '/^#/d; s/^/  /' tests/not-emulated.txt
 fi
-ctest --preset "$preset"
+# As many tests at once as the machine has processors.
+ctest --preset "$preset" --parallel "$(nproc)"
