@@ -1,7 +1,7 @@
 # The front door. Each target first installs what it lacks.
 
 SOURCES = $(wildcard $(shell git ls-files -co --exclude-standard '*.c' '*.cpp' '*.h'))
-SCRIPTS = $(wildcard .ci/run scripts/*.sh bench/*.sh tests/fixtures/*.sh tests/fixtures/lib/*.sh)
+SCRIPTS = $(wildcard .ci/run scripts/*.sh bench/*.sh tests/fixtures/*.sh tests/fixtures/lib/*.sh tests/scripts/*.sh)
 
 .PHONY: dll demo test fuzz bench format check-format tidy clean
 
