@@ -1,12 +1,17 @@
 #!/bin/bash
 # Builds the static libraries that the DLL and its tests link into the cache's win32 or
-# win64 folder, again whenever this recipe or the toolchain changes.
+# win64 folder, again whenever this recipe, the toolchain or a library's source changes.
 # usage: cross-build.sh win32|win64
 source "$(dirname "$0")/common.sh"
 
 prefix=$cache/$1
 toolchain=$root/cmake/$1.cmake
-sum=$(cat "$0" "$toolchain" "$root"/cmake/{mingw.cmake,zlib/*} | cksum)
+libraries=(zlib libjpeg-turbo libpng1.6 openjpeg2)
+sources=$(for library in "${libraries[@]}"; do
+  echo "$library $(dpkg-parsechangelog -l "$cache/src/$library/debian/changelog" -S Version)"
+done)
+runtimes=$(dpkg-query -W -f '${Package} ${Version}\n' mingw-w64-common gcc-mingw-w64-base)
+sum=$( (cat "$0" "$toolchain" "$root"/cmake/{mingw.cmake,zlib/*} && echo "$sources $runtimes") | cksum)
 [[ -f $prefix/recipe.sum && $(<"$prefix/recipe.sum") == "$sum" ]] && exit
 
 work=$(mktemp -d)
@@ -43,4 +48,10 @@ cp "$cache/src/openjpeg2/LICENSE" "$prefix/licences/openjpeg.txt"
 cp "$cache/src/zlib/LICENSE" "$prefix/licences/zlib.txt"
 cp /usr/share/doc/mingw-w64-common/copyright "$prefix/licences/mingw-w64.txt"
 cp /usr/share/doc/gcc-mingw-w64-base/copyright "$prefix/licences/gcc-runtime.txt"
+{
+  echo "Kovra.dll holds these libraries, built from Debian's source packages:"
+  echo "$sources"
+  echo "and the runtime libraries of the toolchain's packages:"
+  echo "$runtimes"
+} >"$prefix/licences/versions.txt"
 echo "$sum" >"$prefix/recipe.sum"
