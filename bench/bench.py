@@ -2,10 +2,18 @@
 of memory of a read in every format.
 
 Each side gets the same bytes and one thread, and delivers its whole result in one block of memory.
-The best of several runs counts. Arguments choose the rows whose names contain them.
+Within a round, each side's best of several runs counts; the rounds go over all rows in turn, so
+that a burst of other work on the machine falls on one round of many rows rather than on every
+round of one, and the table gives each row's median over the rounds with the spread of its ratio.
+Arguments choose the rows whose names contain them.
+
+The bench only reports: the times move with whatever else the machine runs, so a figure that
+misses its target is marked, counted at the end, and does not fail the bench.
 """
 
+import argparse
 import io
+import statistics
 import subprocess
 import sys
 import time
@@ -19,6 +27,7 @@ KOVRA = [ROOT / "scripts/wine.sh", "win64", ROOT / "build/win64/bin/time_kovra.e
 VIPS = [FOLDER / "time_vips"]
 PNG_LEVEL = 5
 PALE = [min(255, round(1.38 * level + 96)) for level in range(256)]
+ROUNDS = 5
 
 # Name, work, file, runs, and the targets: our time over the faster peer's, and our peak memory over
 # the block that we hand out.
@@ -108,34 +117,79 @@ def time_program(command, work, path, runs):
     return [float(number) for number in printed.split()]
 
 
-def against(figure, target):
+def against(figure, target, misses):
     if target is None:
         return f"{figure:5.2f}"
+    if figure > target:
+        misses.append(figure)
     return f"{figure:5.2f} {'<=' if figure <= target else 'MISSES'} {target}"
 
 
-def main():
-    print(f"{'':18}{'Kovra':>9}{'Pillow':>9}{'libvips':>9} ms   {'ratio':18}{'peak MB':>7}  over block")
-    for name, work, file, runs, time_target, memory_target in ROWS:
-        if not any(wanted in name for wanted in sys.argv[1:] or [""]):
-            continue
-        job = (work, FOLDER / file, runs)
-        ours, block, peak = time_program(KOVRA, *job)
-        pillow = time_pillow(*job)
-        [vips] = time_program(VIPS, *job)
+def chosen(name, names):
+    return any(wanted in name for wanted in names or [""])
+
+
+def time_row(work, file, runs):
+    job = (work, FOLDER / file, runs)
+    ours, block, peak = time_program(KOVRA, *job)
+    pillow = time_pillow(*job)
+    [vips] = time_program(VIPS, *job)
+    return ours, pillow, vips, ours / min(pillow, vips), peak / block, peak
+
+
+def print_times(names, rounds, misses):
+    rows = [row for row in ROWS if chosen(row[0], names)]
+    results = {row[0]: [] for row in rows}
+    for number in range(rounds):
+        print(f"round {number + 1} of {rounds}", file=sys.stderr, flush=True)
+        for name, work, file, runs, _, _ in rows:
+            results[name].append(time_row(work, file, runs))
+
+    print(f"Medians of {rounds} rounds; the spread is the lowest and highest ratio of a round.")
+    print(
+        f"{'':18}{'Kovra':>9}{'Pillow':>9}{'libvips':>9} ms   {'ratio':18}{'spread':>12}"
+        f"{'peak MB':>9}  over block"
+    )
+    for name, _, _, _, time_target, memory_target in rows:
+        columns = list(zip(*results[name]))
+        ours, pillow, vips, ratio = (statistics.median(column) for column in columns[:4])
+        ratios = columns[3]
+        # The peak that counts is the highest that any round saw.
+        _, _, _, _, over_block, peak = max(results[name], key=lambda result: result[4])
         print(
             f"{name:18}{ours:9.1f}{pillow:9.1f}{vips:9.1f}     "
-            f"{against(ours / min(pillow, vips), time_target):19}"
-            f"{peak / 1e6:7.1f} {against(peak / block, memory_target)}",
+            f"{against(ratio, time_target, misses):19}"
+            f"{min(ratios):5.2f} - {max(ratios):4.2f}"
+            f"{peak / 1e6:9.1f} {against(over_block, memory_target, misses)}",
             flush=True,
         )
 
+
+def print_peaks(names):
     print(f"\n{'read':18}{'block MB':>9}{'peak MB':>9}  over block")
     for name, file, *work in PEAKS:
-        if not any(wanted in name for wanted in sys.argv[1:] or [""]):
+        if not chosen(name, names):
             continue
         _, block, peak = time_program(KOVRA, *(work or ["read"]), FOLDER / file, 1)
         print(f"{name:18}{block / 1e6:9.1f}{peak / 1e6:9.1f}  {peak / block:5.2f}", flush=True)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("names", nargs="*", help="parts of the names of the rows to run")
+    parser.add_argument("--rounds", type=int, default=ROUNDS, help=f"default {ROUNDS}")
+    arguments = parser.parse_args()
+
+    misses = []
+    print_times(arguments.names, arguments.rounds, misses)
+    print_peaks(arguments.names)
+    missed = f"{len(misses)} of the figures miss their targets (MISSES above)"
+    if not misses:
+        missed = "Every figure meets its target"
+    print(
+        f"\n{missed}. This bench only reports and does not fail on a miss: its times move with"
+        " whatever else the machine runs."
+    )
 
 
 main()

@@ -1,6 +1,6 @@
 #!/bin/bash
 # Builds and runs the benchmark.
-# usage: bench.sh [PART OF A ROW'S NAME...]
+# usage: bench.sh [--rounds N] [PART OF A ROW'S NAME...]
 source "$(dirname "$0")/common.sh"
 cd "$root"
 
