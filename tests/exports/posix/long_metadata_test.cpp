@@ -24,12 +24,8 @@ fs::path Saved(const fs::path& source, const std::string& type) {
   return saved;
 }
 
-std::string Exiftool(const std::string& options, const fs::path& file) {
-  return RunTool("exiftool -a -G1 -s " + options + " " + Quoted(file));
-}
-
 std::string ExifFields(const fs::path& file) {
-  return Exiftool("-n -@ " + Quoted(Fixture("exif.args")), file);
+  return ExifToolTags("-n -@ " + Quoted(Fixture("exif.args")), file);
 }
 
 // A few of them as exiv2 reads them.
@@ -106,7 +102,7 @@ std::string Datasets(const fs::path& file) {
 }
 
 std::string IptcFields(const fs::path& file) {
-  return Exiftool("-IPTC:all -x IPTC:ApplicationRecordVersion", file);
+  return ExifToolTags("-IPTC:all -x IPTC:ApplicationRecordVersion", file);
 }
 
 // ExifTool spreads them over two APP13 segments; a TIFF file holds them in one tag.
@@ -136,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(Exports, LongIptc, testing::ValuesIn(kIptcCases), CaseN
 // In any order, and but for the name of the extension, the digest of however the writer laid it
 // out.
 std::set<std::string> XmpFields(const fs::path& file) {
-  std::istringstream lines(Exiftool("-XMP:all", file));
+  std::istringstream lines(ExifToolTags("-XMP:all", file));
   std::set<std::string> fields;
   for (std::string line; std::getline(lines, line);) {
     if (!line.starts_with("[XMP-xmpNote]   HasExtendedXMP ")) fields.insert(line);
@@ -194,9 +190,10 @@ TEST(LongMetadata, FindsExifBehindAnXmpSegment) {
   for (const char* type : {"jpg", "tif"}) {
     EXPECT_EQ(ExifFields(Saved(source, type)), fields) << type;
   }
-  EXPECT_EQ(Exiftool("-XMP-dc:Title", Saved(source, "jpg")), Exiftool("-XMP-dc:Title", source));
-  EXPECT_NE(Exiftool("-ThumbnailImage", Saved(source, "jpg")), "");
-  EXPECT_NE(Exiftool("-PhotoshopThumbnail", Saved(source, "psd")), "");
+  EXPECT_EQ(ExifToolTags("-XMP-dc:Title", Saved(source, "jpg")),
+            ExifToolTags("-XMP-dc:Title", source));
+  EXPECT_NE(ExifToolTags("-ThumbnailImage", Saved(source, "jpg")), "");
+  EXPECT_NE(ExifToolTags("-PhotoshopThumbnail", Saved(source, "psd")), "");
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ fs::path Fixture(const std::string& name) { return FixturePath("exif/" + name); 
 std::string FieldsOf(const fs::path& file, bool sameFormat) {
   std::string lists = "-@ " + Quoted(Fixture("fields.args"));
   if (sameFormat) lists += " -@ " + Quoted(Fixture("same.args"));
-  return RunTool("exiftool -a -G1 -s " + lists + " " + Quoted(file));
+  return ExifToolTags(lists, file);
 }
 
 // The lines of what a checker said, on either stream, that match `complaint`. The test fails unless
@@ -79,7 +79,7 @@ TEST_P(SavedMetadata, HoldTheFieldsOfTheSourceAndNoOthers) {
   for (const fs::path& saved : SaveTwice(source, type)) {
     SCOPED_TRACE(saved.filename());
     if (type == "psd") {
-      EXPECT_EQ(RunTool("exiftool -a -G1 -s -EXIF:all " + Quoted(saved)), "");
+      EXPECT_EQ(ExifToolTags("-EXIF:all", saved), "");
       continue;
     }
     const bool sameFormat = source.extension() == saved.extension();

@@ -24,15 +24,11 @@ fs::path Saved(const fs::path& source, const std::string& type) {
   return saved;
 }
 
-std::string Exiftool(const std::string& options, const fs::path& file) {
-  return RunTool("exiftool -a -G1 -s " + options + " " + Quoted(file));
-}
-
 // What ExifTool's validation says of the saved file and not of its source, but for the tags that
 // the parameters have no place for, or that a file of the source's format need not have.
 std::string NewWarnings(const fs::path& source, const fs::path& saved) {
   const auto warnings = [](const fs::path& file) {
-    std::istringstream lines(Exiftool("-validate -warning", file));
+    std::istringstream lines(ExifToolTags("-validate -warning", file));
     std::set<std::string> said;
     for (std::string line; std::getline(lines, line);) {
       const bool warned = line.find(" Warning ") != std::string::npos;
@@ -61,7 +57,7 @@ TEST_P(UnusualMetadata, KeepsEveryFieldAsTheSourceHasIt) {
   const fs::path source = Fixture(GetParam().source);
   const fs::path saved = Saved(source, GetParam().type);
   const std::string fields = "-n -@ " + Quoted(Fixture("fields.args"));
-  EXPECT_EQ(Exiftool(fields, saved), Exiftool(fields, source));
+  EXPECT_EQ(ExifToolTags(fields, saved), ExifToolTags(fields, source));
   EXPECT_EQ(NewWarnings(source, saved), "");
 }
 
@@ -83,8 +79,8 @@ INSTANTIATE_TEST_SUITE_P(Exports, UnusualMetadata, testing::ValuesIn(kCases), []
 TEST(UnusualMetadata, KeepsThePhotoshopResourcesAroundTheResolution) {
   const fs::path source = Fixture("named.jpg");
   const fs::path saved = Saved(source, "jpg");
-  EXPECT_EQ(Exiftool("-u -Photoshop:all -IPTC:all", saved),
-            Exiftool("-u -Photoshop:all -IPTC:all", source));
+  EXPECT_EQ(ExifToolTags("-u -Photoshop:all -IPTC:all", saved),
+            ExifToolTags("-u -Photoshop:all -IPTC:all", source));
   const auto names = [](const fs::path& file) {
     return RunTool("exiftool -v2 " + Quoted(file) + " | grep -o 'Tag 0x0[34].., Name=.*'");
   };
@@ -96,7 +92,7 @@ TEST(UnusualMetadata, KeepsThePhotoshopResourcesAroundTheResolution) {
 TEST(UnusualMetadata, KeepsTheOrderOfXmpPackets) {
   const fs::path source = Fixture("two-xmp.jpg");
   for (const fs::path& saved : {Saved(source, "jpg"), Saved(Saved(source, "jpg"), "jpg")}) {
-    EXPECT_EQ(Exiftool("-XMP:Title", saved), Exiftool("-XMP:Title", source));
+    EXPECT_EQ(ExifToolTags("-XMP:Title", saved), ExifToolTags("-XMP:Title", source));
   }
   EXPECT_EQ(RunTool("exiftool -s3 -XMP:Title " + Quoted(Saved(source, "tif"))), "First\n");
 }

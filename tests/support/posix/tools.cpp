@@ -32,4 +32,8 @@ std::string RunTool(const std::string& command) {
 
 std::string Quoted(const std::filesystem::path& path) { return ShellWord(path.string()); }
 
+std::string ExifToolTags(const std::string& options, const std::filesystem::path& file) {
+  return RunTool("exiftool -a -G1 -s " + options + " " + Quoted(file));
+}
+
 }  // namespace kovra
