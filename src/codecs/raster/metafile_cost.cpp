@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <optional>
 
 #include "model/byte_reader.h"
@@ -445,33 +446,41 @@ void MapArea(ByteReader& reader, const SourceFields& fields, RecordGeometry& geo
   geometry.Map(x + width, y), geometry.Map(x, y + height), geometry.Map(x + width, y + height);
 }
 
-}  // namespace
+bool IsPolyPolyRecord(uint32_t type) {
+  return type == kEmrPolyPolyline || type == kEmrPolyPolygon || type == kEmrPolyPolyline16 ||
+         type == kEmrPolyPolygon16;
+}
 
-void RecordCharges::ChargeEnhanced(ConstByteSpan record, const PlaybackState& state) {
-  ByteReader reader(record);
-  const uint32_t type = reader.U32();
-  reader.Skip(4);
-  RecordGeometry geometry(state, sheet_);
-  const size_t edgesBefore = path_.size();
-  Drawing drawing(geometry, PathOrNull());
+// The shapes of a record of points, or of several shapes of points.
+void DrawPoints(uint32_t type, ByteReader& reader, RecordGeometry& geometry, Drawing& drawing) {
+  reader.SeekTo(kEmrBoundsEnd);
+  const bool several = IsPolyPolyRecord(type);
+  const int64_t shapes = several ? reader.U32() : 1;
+  const int64_t count = reader.U32();
+  std::vector<int64_t> counts = several ? ReadCounts(reader, shapes) : std::vector<int64_t>{count};
+  std::vector<SheetPoint> points;
+  if (StartsAtCurrent(type)) {
+    points.push_back(geometry.Current());
+    ++counts[0];
+  }
+  const std::vector<SheetPoint> read = ReadPoints(reader, count, IsSmall(type), geometry);
+  points.insert(points.end(), read.begin(), read.end());
+  DrawShapes(drawing, points, counts, Closes(type));
+}
 
-  if (IsPolyRecord(type) || type == kEmrPolyPolyline || type == kEmrPolyPolygon ||
-      type == kEmrPolyPolyline16 || type == kEmrPolyPolygon16) {
-    reader.SeekTo(kEmrBoundsEnd);
-    const bool poly = !IsPolyRecord(type);
-    const int64_t shapes = poly ? reader.U32() : 1;
-    const int64_t count = reader.U32();
-    std::vector<int64_t> counts = poly ? ReadCounts(reader, shapes) : std::vector<int64_t>{count};
-    std::vector<SheetPoint> points;
-    if (StartsAtCurrent(type)) {
-      points.push_back(geometry.Current());
-      ++counts[0];
-    }
-    const std::vector<SheetPoint> read = ReadPoints(
-        reader, count, IsSmall(type) || type == kEmrPolyPolyline16 || type == kEmrPolyPolygon16,
-        geometry);
-    points.insert(points.end(), read.begin(), read.end());
-    DrawShapes(drawing, points, counts, Closes(type));
+void DrawAngleArc(ByteReader& reader, RecordGeometry& geometry, Drawing& drawing) {
+  const int64_t x = reader.I32(), y = reader.I32(), radius = reader.U32();
+  const auto side = [](int64_t value) {
+    return static_cast<int>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+  };
+  drawing.Line(geometry.Current(), geometry.Map(static_cast<double>(x), static_cast<double>(y)));
+  drawing.Box(side(x - radius), side(y - radius), side(x + radius), side(y + radius));
+}
+
+// What a record that draws lines and shapes costs; false for any other record.
+bool DrawEnhanced(uint32_t type, ByteReader& reader, RecordGeometry& geometry, Drawing& drawing) {
+  if (IsPolyRecord(type) || IsPolyPolyRecord(type)) {
+    DrawPoints(type, reader, geometry, drawing);
   } else if (type >= kEmrEllipse && type <= kEmrPie) {
     const int left = reader.I32(), top = reader.I32(), right = reader.I32(), bottom = reader.I32();
     if (type == kEmrRectangle && geometry.Pen() <= 1) {
@@ -484,95 +493,130 @@ void RecordCharges::ChargeEnhanced(ConstByteSpan record, const PlaybackState& st
     drawing.Line(geometry.Current(), geometry.Current());
     drawing.Box(reader.I32(), reader.I32(), reader.I32(), reader.I32());
   } else if (type == kEmrAngleArc) {
-    const int64_t x = reader.I32(), y = reader.I32(), radius = reader.U32();
-    const auto side = [](int64_t value) {
-      return static_cast<int>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-    };
-    drawing.Line(geometry.Current(), geometry.Map(static_cast<double>(x), static_cast<double>(y)));
-    drawing.Box(side(x - radius), side(y - radius), side(x + radius), side(y + radius));
+    DrawAngleArc(reader, geometry, drawing);
   } else if (type == kEmrLineTo) {
     const double x = reader.I32(), y = reader.I32();
     drawing.Line(geometry.Current(), geometry.Map(x, y));
   } else if (type == kEmrMoveTo || type == kEmrExtFloodFill) {
     const double x = reader.I32(), y = reader.I32();
     geometry.Map(x, y);
-  } else if (type == kEmrSaveDC) {
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// A region's rectangles, which must lie within the record.
+void ChargeRegion(uint32_t type, ByteReader& reader) {
+  const int64_t header = type == kEmrExtSelectClipRgn
+                             ? 16
+                             : (type == kEmrFrameRgn ? 40 : (type == kEmrFillRgn ? 32 : 28));
+  reader.SeekTo(type == kEmrExtSelectClipRgn ? 8 : kEmrBoundsEnd);
+  if (reader.U32() == 0) return;
+  reader.SeekTo(header + 8);
+  const int64_t rectangles = reader.U32();
+  Require(rectangles <= (reader.Remaining() - 20) / 16, "A region's rectangles run past its end");
+  CallBudget().Spend(rectangles, kRegionRect);
+}
+
+bool IsTextRecord(uint32_t type) {
+  return type == kEmrExtTextOutA || type == kEmrExtTextOutW || type == kEmrPolyTextOutA ||
+         type == kEmrPolyTextOutW || type == kEmrSmallTextOut;
+}
+
+// The characters of a text record, whose strings and spacing must lie within it.
+int64_t TextCharacters(uint32_t type, ConstByteSpan record, ByteReader& reader,
+                       RecordGeometry& geometry) {
+  if (type == kEmrSmallTextOut) {
+    const double x = reader.I32(), y = reader.I32();
+    geometry.Map(x, y);
+    return reader.U32();
+  }
+  const bool several = type == kEmrPolyTextOutA || type == kEmrPolyTextOutW;
+  const int64_t charSize = type == kEmrExtTextOutW || type == kEmrPolyTextOutW ? 2 : 1;
+  reader.SeekTo(36);
+  const int64_t strings = several ? reader.U32() : 1;
+  Require(strings <= reader.Remaining() / 40, "A record's texts run past its end");
+  const int64_t size = static_cast<int64_t>(record.size());
+  int64_t characters = 0;
+  for (int64_t i = 0; i < strings; ++i) {
+    const double x = reader.I32(), y = reader.I32();
+    geometry.Map(x, y);
+    const int64_t count = reader.U32(), text = reader.U32();
+    const uint32_t options = reader.U32();
+    reader.Skip(16);
+    const int64_t spacing = reader.U32();
+    constexpr uint32_t kVerticalSpacing = 0x2000;
+    Require(count == 0 || (text <= size && count <= (size - text) / charSize),
+            "A text runs past its record");
+    Require(
+        count == 0 || spacing == 0 ||
+            (spacing <= size && count <= (size - spacing) / ((options & kVerticalSpacing) ? 8 : 4)),
+        "A text's spacing runs past its record");
+    characters = SaturatingAdd(characters, count);
+  }
+  return characters;
+}
+
+}  // namespace
+
+void RecordCharges::ChargeEnhanced(ConstByteSpan record, const PlaybackState& state) {
+  ByteReader reader(record);
+  const uint32_t type = reader.U32();
+  reader.Skip(4);
+  RecordGeometry geometry(state, sheet_);
+  const size_t edgesBefore = path_.size();
+  Drawing drawing(geometry, PathOrNull());
+
+  if (DrawEnhanced(type, reader, geometry, drawing)) {
+  } else if (type >= kEmrFillRgn && type <= kEmrExtSelectClipRgn) {
+    ChargeRegion(type, reader);
+  } else if (IsTextRecord(type)) {
+    Text(geometry, TextCharacters(type, record, reader, geometry));
+  } else if (!FollowEnhancedState(type, reader, geometry)) {
+    ChargeEnhancedSources(type, record, reader, geometry);
+  }
+  CallBudget().Spend(drawing.Cost());
+  GrowPath(edgesBefore);
+}
+
+// The saved states and the path.
+bool RecordCharges::FollowEnhancedState(uint32_t type, ByteReader& reader,
+                                        RecordGeometry& geometry) {
+  if (type == kEmrSaveDC) {
     Save();
   } else if (type == kEmrRestoreDC) {
     Restore(reader.I32());
-  } else if (type == kEmrBeginPath) {
+  } else if (type == kEmrBeginPath || type == kEmrAbortPath) {
     EndPathUse();
-    inPath_ = true;
+    inPath_ = type == kEmrBeginPath;
   } else if (type == kEmrEndPath) {
-    inPath_ = false;
-  } else if (type == kEmrAbortPath) {
-    EndPathUse();
     inPath_ = false;
   } else if (type == kEmrFillPath || type == kEmrStrokeAndFillPath || type == kEmrStrokePath ||
              type == kEmrSelectClipPath || type == kEmrWidenPath) {
     ChargePath(geometry, type != kEmrStrokePath && type != kEmrWidenPath,
                type == kEmrStrokeAndFillPath || type == kEmrStrokePath || type == kEmrWidenPath);
     if (type != kEmrWidenPath) EndPathUse();
-  } else if (type >= kEmrFillRgn && type <= kEmrExtSelectClipRgn) {
-    const int64_t header = type == kEmrExtSelectClipRgn
-                               ? 16
-                               : (type == kEmrFrameRgn ? 40 : (type == kEmrFillRgn ? 32 : 28));
-    reader.SeekTo(type == kEmrExtSelectClipRgn ? 8 : kEmrBoundsEnd);
-    const int64_t length = reader.U32();
-    if (length > 0) {
-      reader.SeekTo(header + 8);
-      const int64_t rectangles = reader.U32();
-      Require(rectangles <= (reader.Remaining() - 20) / 16,
-              "A region's rectangles run past its end");
-      CallBudget().Spend(rectangles, kRegionRect);
-    }
-  } else if (type == kEmrExtTextOutA || type == kEmrExtTextOutW || type == kEmrPolyTextOutA ||
-             type == kEmrPolyTextOutW) {
-    const bool several = type == kEmrPolyTextOutA || type == kEmrPolyTextOutW;
-    const int64_t charSize = type == kEmrExtTextOutW || type == kEmrPolyTextOutW ? 2 : 1;
-    reader.SeekTo(36);
-    const int64_t strings = several ? reader.U32() : 1;
-    Require(strings <= reader.Remaining() / 40, "A record's texts run past its end");
-    int64_t characters = 0;
-    for (int64_t i = 0; i < strings; ++i) {
-      const double x = reader.I32(), y = reader.I32();
-      geometry.Map(x, y);
-      const int64_t count = reader.U32(), text = reader.U32();
-      const uint32_t options = reader.U32();
-      reader.Skip(16);
-      const int64_t spacing = reader.U32();
-      constexpr uint32_t kVerticalSpacing = 0x2000;
-      const int64_t size = static_cast<int64_t>(record.size());
-      Require(count == 0 || (text <= size && count <= (size - text) / charSize),
-              "A text runs past its record");
-      Require(count == 0 || spacing == 0 ||
-                  (spacing <= size &&
-                   count <= (size - spacing) / ((options & kVerticalSpacing) ? 8 : 4)),
-              "A text's spacing runs past its record");
-      characters = SaturatingAdd(characters, count);
-    }
-    Text(geometry, characters);
-  } else if (type == kEmrSmallTextOut) {
-    const double x = reader.I32(), y = reader.I32();
-    geometry.Map(x, y);
-    Text(geometry, reader.U32());
   } else {
-    for (const SourceFields& fields : kSources) {
-      if (fields.type != type) continue;
-      reader.SeekTo(fields.source);
-      const int64_t offset = reader.U32(), length = reader.U32();
-      Source(record, offset, length);
-      if (fields.mask != 0) {
-        reader.SeekTo(fields.mask);
-        const int64_t maskOffset = reader.U32(), maskLength = reader.U32();
-        const auto [pixels, expanded] = SourcePixels(record, maskOffset, maskLength);
-        CallBudget().Spend(pixels, kSourcePixel);
-      }
-      MapArea(reader, fields, geometry);
-    }
+    return false;
   }
-  CallBudget().Spend(drawing.Cost());
-  GrowPath(edgesBefore);
+  return true;
+}
+
+void RecordCharges::ChargeEnhancedSources(uint32_t type, ConstByteSpan record, ByteReader& reader,
+                                          RecordGeometry& geometry) {
+  for (const SourceFields& fields : kSources) {
+    if (fields.type != type) continue;
+    reader.SeekTo(fields.source);
+    const int64_t offset = reader.U32(), length = reader.U32();
+    Source(record, offset, length);
+    if (fields.mask != 0) {
+      reader.SeekTo(fields.mask);
+      const int64_t maskOffset = reader.U32(), maskLength = reader.U32();
+      CallBudget().Spend(SourcePixels(record, maskOffset, maskLength).first, kSourcePixel);
+    }
+    MapArea(reader, fields, geometry);
+  }
 }
 
 }  // namespace kovra
@@ -619,6 +663,88 @@ constexpr WindowsSource kWindowsSources[] = {{kWmfDibBitBlt, 22, 14},
                                              {kWmfStretchDib, 28, 20},
                                              {kWmfDibCreatePatternBrush, 10, 0}};
 
+// Its parameters come last first.
+SheetPoint ReadWindowsPoint(ByteReader& reader, RecordGeometry& geometry) {
+  const double y = reader.I16(), x = reader.I16();
+  return geometry.Map(x, y);
+}
+
+// A polygon or a polyline, or several polygons.
+void DrawWindowsShapes(uint16_t function, ByteReader& reader, RecordGeometry& geometry,
+                       Drawing& drawing) {
+  const bool several = function == kWmfPolyPolygon;
+  const int64_t shapes = several ? reader.U16() : 1;
+  Require(shapes <= reader.Remaining() / 2, "A record's counts run past its end");
+  std::vector<int64_t> counts(static_cast<size_t>(shapes));
+  for (int64_t& count : counts) count = reader.U16();
+  const int64_t total = std::accumulate(counts.begin(), counts.end(), int64_t{0});
+  Require(total <= reader.Remaining() / 4, "A record's points run past its end");
+  CallBudget().Spend(total, kPointWork);
+  std::vector<SheetPoint> points;
+  for (int64_t i = 0; i < total; ++i) {
+    const double x = reader.I16(), y = reader.I16();
+    points.push_back(geometry.Map(x, y));
+  }
+  DrawShapes(drawing, points, counts, function != kWmfPolyline);
+}
+
+// What a record that draws lines and shapes costs; false for any other record.
+bool DrawWindows(uint16_t function, ByteReader& reader, RecordGeometry& geometry,
+                 Drawing& drawing) {
+  switch (function) {
+    case kWmfLineTo: drawing.Line(geometry.Current(), ReadWindowsPoint(reader, geometry)); break;
+    case kWmfMoveTo: ReadWindowsPoint(reader, geometry); break;
+    case kWmfSetPixel:
+    case kWmfFloodFill:
+    case kWmfExtFloodFill:
+      reader.Skip(function == kWmfExtFloodFill ? 6 : 4);
+      ReadWindowsPoint(reader, geometry);
+      break;
+    case kWmfPolygon:
+    case kWmfPolyline:
+    case kWmfPolyPolygon: DrawWindowsShapes(function, reader, geometry, drawing); break;
+    case kWmfRoundRect:
+    case kWmfArc:
+    case kWmfPie:
+    case kWmfChord: reader.Skip(function == kWmfRoundRect ? 4 : 8); [[fallthrough]];
+    case kWmfEllipse:
+    case kWmfRectangle: {
+      const int bottom = reader.I16(), right = reader.I16(), top = reader.I16(),
+                left = reader.I16();
+      drawing.Box(left, top, right, bottom);
+      break;
+    }
+    default: return false;
+  }
+  return true;
+}
+
+// The characters of a text record, which must lie within it.
+int64_t WindowsCharacters(uint16_t function, ByteReader& reader, RecordGeometry& geometry) {
+  if (function == kWmfExtTextOut) {
+    ReadWindowsPoint(reader, geometry);
+    const int64_t count = reader.U16();
+    Require(count <= reader.Remaining(), "A text runs past its record");
+    return count;
+  }
+  const int64_t count = reader.U16();
+  Require(count <= reader.Remaining() - 4, "A text runs past its record");
+  reader.Skip((count + 1) / 2 * 2);
+  ReadWindowsPoint(reader, geometry);
+  return count;
+}
+
+// A pattern brush of the old style holds a device-dependent bitmap, whose header is shorter;
+// false for one of the new style.
+bool ChargeOldPattern(ByteReader& reader) {
+  constexpr uint16_t kOldPattern = 3;
+  if (reader.U16() != kOldPattern) return false;
+  reader.Skip(4);
+  const int64_t width = reader.I16(), height = reader.I16();
+  CallBudget().Spend(SaturatingMultiply(std::abs(width), std::abs(height)), kSourcePixel);
+  return true;
+}
+
 }  // namespace
 
 void RecordCharges::ChargeWindows(ConstByteSpan record, const PlaybackState& state) {
@@ -627,96 +753,36 @@ void RecordCharges::ChargeWindows(ConstByteSpan record, const PlaybackState& sta
   const uint16_t function = reader.U16();
   RecordGeometry geometry(state, sheet_);
   Drawing drawing(geometry, nullptr);
-  const auto point = [&] {
-    const double y = reader.I16(), x = reader.I16();
-    return geometry.Map(x, y);
-  };
 
   switch (function) {
-    case kWmfLineTo: drawing.Line(geometry.Current(), point()); break;
-    case kWmfMoveTo: point(); break;
-    case kWmfSetPixel:
-      reader.Skip(4);
-      point();
-      break;
-    case kWmfFloodFill:
-    case kWmfExtFloodFill:
-      reader.Skip(function == kWmfExtFloodFill ? 6 : 4);
-      point();
-      break;
-    case kWmfPolygon:
-    case kWmfPolyline:
-    case kWmfPolyPolygon: {
-      const int64_t shapes = function == kWmfPolyPolygon ? reader.U16() : 1;
-      std::vector<int64_t> counts(static_cast<size_t>(shapes));
-      Require(shapes <= reader.Remaining() / 2, "A record's counts run past its end");
-      int64_t total = 0;
-      for (int64_t& count : counts) total += count = function == kWmfPolyPolygon ? reader.U16() : 0;
-      if (function != kWmfPolyPolygon) total = counts[0] = reader.U16();
-      std::vector<SheetPoint> points;
-      Require(total <= reader.Remaining() / 4, "A record's points run past its end");
-      CallBudget().Spend(total, kPointWork);
-      for (int64_t i = 0; i < total; ++i) {
-        const double x = reader.I16(), y = reader.I16();
-        points.push_back(geometry.Map(x, y));
-      }
-      DrawShapes(drawing, points, counts, function != kWmfPolyline);
-      break;
-    }
-    case kWmfRoundRect: reader.Skip(4); [[fallthrough]];
-    case kWmfEllipse:
-    case kWmfRectangle:
-    case kWmfArc:
-    case kWmfPie:
-    case kWmfChord: {
-      if (function == kWmfArc || function == kWmfPie || function == kWmfChord) reader.Skip(8);
-      const int bottom = reader.I16(), right = reader.I16(), top = reader.I16(),
-                left = reader.I16();
-      drawing.Box(left, top, right, bottom);
-      break;
-    }
-    case kWmfTextOut: {
-      const int64_t count = reader.U16();
-      Require(count <= reader.Remaining() - 4, "A text runs past its record");
-      reader.Skip((count + 1) / 2 * 2);
-      point();
-      Text(geometry, count);
-      break;
-    }
-    case kWmfExtTextOut: {
-      point();
-      const int64_t count = reader.U16();
-      Require(count <= reader.Remaining(), "A text runs past its record");
-      Text(geometry, count);
-      break;
-    }
     case kWmfSaveDC: Save(); break;
     case kWmfRestoreDC: Restore(reader.I16()); break;
+    case kWmfTextOut:
+    case kWmfExtTextOut: Text(geometry, WindowsCharacters(function, reader, geometry)); break;
     case kWmfDibCreatePatternBrush:
-      // A brush of the old style holds a device-dependent bitmap, whose header is shorter.
-      if (constexpr uint16_t kOldPattern = 3; reader.U16() == kOldPattern) {
-        reader.Skip(4);
-        const int64_t width = reader.I16(), height = reader.I16();
-        CallBudget().Spend(SaturatingMultiply(std::abs(width), std::abs(height)), kSourcePixel);
-        break;
-      }
+      if (ChargeOldPattern(reader)) break;
       [[fallthrough]];
     default:
-      for (const WindowsSource& fields : kWindowsSources) {
-        if (fields.function != function ||
-            static_cast<int64_t>(record.size()) < fields.bitmap + 16) {
-          continue;
-        }
-        Source(record, fields.bitmap, 1);
-        if (fields.area == 0) continue;
-        reader.SeekTo(fields.area);
-        const double height = reader.I16(), width = reader.I16(), y = reader.I16(),
-                     x = reader.I16();
-        geometry.Map(x, y), geometry.Map(x + width, y + height);
-        geometry.Map(x + width, y), geometry.Map(x, y + height);
+      if (!DrawWindows(function, reader, geometry, drawing)) {
+        ChargeWindowsSources(function, record, reader, geometry);
       }
   }
   CallBudget().Spend(drawing.Cost());
+}
+
+void RecordCharges::ChargeWindowsSources(uint16_t function, ConstByteSpan record,
+                                         ByteReader& reader, RecordGeometry& geometry) {
+  for (const WindowsSource& fields : kWindowsSources) {
+    if (fields.function != function || static_cast<int64_t>(record.size()) < fields.bitmap + 16) {
+      continue;
+    }
+    Source(record, fields.bitmap, 1);
+    if (fields.area == 0) continue;
+    reader.SeekTo(fields.area);
+    const double height = reader.I16(), width = reader.I16(), y = reader.I16(), x = reader.I16();
+    geometry.Map(x, y), geometry.Map(x + width, y + height);
+    geometry.Map(x + width, y), geometry.Map(x, y + height);
+  }
 }
 
 }  // namespace kovra

@@ -5,6 +5,7 @@
 #include <exception>
 #include <vector>
 
+#include "model/byte_reader.h"
 #include "model/work_budget.h"
 #include "platform/metafile_player.h"
 
@@ -30,7 +31,12 @@ class RecordCharges final : public RecordGate {
 
  private:
   void ChargeEnhanced(ConstByteSpan record, const PlaybackState& state);
+  bool FollowEnhancedState(uint32_t type, ByteReader& reader, RecordGeometry& geometry);
+  void ChargeEnhancedSources(uint32_t type, ConstByteSpan record, ByteReader& reader,
+                             RecordGeometry& geometry);
   void ChargeWindows(ConstByteSpan record, const PlaybackState& state);
+  void ChargeWindowsSources(uint16_t function, ConstByteSpan record, ByteReader& reader,
+                            RecordGeometry& geometry);
   // The drawing's edges go to the path while one is built.
   std::vector<std::pair<SheetPoint, SheetPoint>>* PathOrNull() {
     return inPath_ ? &path_ : nullptr;
